@@ -1,0 +1,39 @@
+# GoogleTest: Debian's system package natively, built from Debian's googletest
+# sources for the Windows cross build (no prebuilt mingw package exists).
+if(CMAKE_CROSSCOMPILING)
+  set(QUORVALE_GTEST_SOURCE_DIR "/usr/src/googletest" CACHE PATH "googletest sources")
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${QUORVALE_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+
+if(CMAKE_CROSSCOMPILING)
+  # A wine prefix of the tests' own, initialised once before any test runs.
+  set(QUORVALE_WINE_PREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+  set(QUORVALE_WINE_ENV
+      "WINEPREFIX=${QUORVALE_WINE_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+  add_test(NAME wine_prefix_init COMMAND wineboot -i)
+  set_tests_properties(wine_prefix_init PROPERTIES
+      ENVIRONMENT "${QUORVALE_WINE_ENV}" FIXTURES_SETUP wine_prefix)
+endif()
+
+# quorvale_add_test(name SOURCES... LIBS...): one GoogleTest executable.
+# Natively every test case is registered with CTest; under wine the whole
+# executable is one CTest test (each wine start costs about a second).
+function(quorvale_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+  if(CMAKE_CROSSCOMPILING)
+    target_link_options(${name} PRIVATE -static)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${QUORVALE_WINE_ENV}" FIXTURES_REQUIRED wine_prefix)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

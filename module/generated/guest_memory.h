@@ -1,0 +1,123 @@
+// The one guest memory access path of translated code, runtime routines and
+// enhancement hooks.
+//
+// An access of n bytes at effective address ea: mask off the uncached mirror
+// bit, try the second window (guest 0x90000000 at offset 0), then main RAM
+// (guest 0x80000000 at offset 0); an access lies in a window only when its
+// base is set and all n bytes fit. Anything else goes whole to the runner's
+// slow callbacks with the unmasked address. Guest data is big-endian.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "interface/write_journal.h"
+#include "runtime/ppc_context.h"
+
+#if defined(__GNUC__)
+#define QV_ALWAYS_INLINE inline __attribute__((always_inline))
+#define QV_COLD __attribute__((cold, noinline))
+#define QV_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#else
+#define QV_ALWAYS_INLINE inline
+#define QV_COLD
+#define QV_UNLIKELY(x) (x)
+#endif
+
+inline constexpr uint32_t GUEST_MIRROR_MASK = 0xBFFFFFFF;
+inline constexpr uint32_t GUEST_WINDOW2_BIAS = 0x70000000;
+inline constexpr uint32_t GUEST_RAM_BIAS = 0x80000000;
+inline constexpr uint32_t GUEST_RESERVATION_GRANULE_MASK = 0xBFFFFFE0;
+inline constexpr uint32_t GUEST_JOURNAL_NONE = 0xFFFFFFFF;
+
+namespace guest_memory_detail {
+
+// Whether n bytes at off fit into a window of the given size. The bound is
+// taken without wrap-around: a window smaller than n holds nothing.
+QV_ALWAYS_INLINE bool fits(uint32_t off, uint32_t size, unsigned n) {
+  return size >= n && off <= size - n;
+}
+
+QV_ALWAYS_INLINE uint64_t load_be(const uint8_t* p, unsigned n) {
+  switch (n) {
+    case 1: return *p;
+    case 2: { uint16_t v; std::memcpy(&v, p, 2); return __builtin_bswap16(v); }
+    case 4: { uint32_t v; std::memcpy(&v, p, 4); return __builtin_bswap32(v); }
+    default: { uint64_t v; std::memcpy(&v, p, 8); return __builtin_bswap64(v); }
+  }
+}
+
+QV_ALWAYS_INLINE void store_be(uint8_t* p, uint64_t value, unsigned n) {
+  switch (n) {
+    case 1: *p = static_cast<uint8_t>(value); break;
+    case 2: { uint16_t v = __builtin_bswap16(static_cast<uint16_t>(value)); std::memcpy(p, &v, 2); break; }
+    case 4: { uint32_t v = __builtin_bswap32(static_cast<uint32_t>(value)); std::memcpy(p, &v, 4); break; }
+    default: { uint64_t v = __builtin_bswap64(value); std::memcpy(p, &v, 8); break; }
+  }
+}
+
+QV_ALWAYS_INLINE uint64_t low_bytes(uint64_t value, unsigned n) {
+  return n >= 8 ? value : value & ((uint64_t{1} << (8 * n)) - 1);
+}
+
+// The slow paths live out of line so the inline fast path stays small.
+QV_COLD inline uint64_t slow_load(PpcContext* ctx, uint32_t ea, unsigned n) {
+  if (!ctx->slow_read) return 0;
+  return low_bytes(ctx->slow_read(ctx, ea, static_cast<uint8_t>(n)), n);
+}
+
+QV_COLD inline void slow_store(PpcContext* ctx, uint32_t ea, uint64_t value, unsigned n) {
+  if (ctx->slow_write) ctx->slow_write(ctx, ea, low_bytes(value, n), static_cast<uint8_t>(n));
+}
+
+QV_COLD inline void journal(uint32_t off, unsigned n) {
+  mem_write_journal(off, n, mem_write_journal_context);
+}
+
+}  // namespace guest_memory_detail
+
+// Loads n (1, 2, 4 or 8) bytes; the value in host order, zero-extended.
+QV_ALWAYS_INLINE uint64_t guest_load(PpcContext* ctx, uint32_t ea, unsigned n) {
+  using namespace guest_memory_detail;
+  const uint32_t a = ea & GUEST_MIRROR_MASK;
+  if (uint8_t* w2 = ctx->window2_base) {
+    const uint32_t off2 = a + GUEST_WINDOW2_BIAS;
+    if (fits(off2, ctx->window2_size, n)) return load_be(w2 + off2, n);
+  }
+  const uint32_t off = a + GUEST_RAM_BIAS;
+  if (ctx->ram_base && fits(off, ctx->ram_size, n)) return load_be(ctx->ram_base + off, n);
+  return slow_load(ctx, ea, n);
+}
+
+// Stores the low n bytes of value (host order). A store inside a window
+// first clears a matching reservation, then (main RAM only) calls the write
+// journal, then writes; a slow store does neither.
+QV_ALWAYS_INLINE void guest_store(PpcContext* ctx, uint32_t ea, unsigned n, uint64_t value) {
+  using namespace guest_memory_detail;
+  const uint32_t a = ea & GUEST_MIRROR_MASK;
+  uint8_t* host = nullptr;
+  uint32_t journal_off = GUEST_JOURNAL_NONE;
+  if (uint8_t* w2 = ctx->window2_base) {
+    const uint32_t off2 = a + GUEST_WINDOW2_BIAS;
+    if (fits(off2, ctx->window2_size, n)) host = w2 + off2;
+  }
+  if (!host) {
+    const uint32_t off = a + GUEST_RAM_BIAS;
+    if (ctx->ram_base && fits(off, ctx->ram_size, n)) {
+      host = ctx->ram_base + off;
+      journal_off = off;
+    }
+  }
+  if (QV_UNLIKELY(!host)) {
+    slow_store(ctx, ea, value, n);
+    return;
+  }
+  if (QV_UNLIKELY(ctx->reservation_valid == 1) &&
+      ((ea ^ ctx->reservation_addr) & GUEST_RESERVATION_GRANULE_MASK) == 0) {
+    ctx->reservation_valid = 0;
+  }
+  if (QV_UNLIKELY(mem_write_journal != nullptr) && journal_off != GUEST_JOURNAL_NONE) {
+    journal(journal_off, n);
+  }
+  store_be(host, value, n);
+}
