@@ -12,9 +12,15 @@ std::string hex(uint32_t v) {
   std::snprintf(buf, sizeof buf, "0x%x", v);
   return buf;
 }
-std::string gpr(uint32_t n) { return "r" + num(n); }
-std::string fpr(uint32_t n) { return "f" + num(n); }
-std::string crf(uint32_t n) { return "cr" + num(n); }
+// Built with snprintf: GCC 12 warns falsely (-Wrestrict) on literal + string.
+std::string reg(const char* prefix, uint32_t n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%s%u", prefix, n);
+  return buf;
+}
+std::string gpr(uint32_t n) { return reg("r", n); }
+std::string fpr(uint32_t n) { return reg("f", n); }
+std::string crf(uint32_t n) { return reg("cr", n); }
 // A condition register bit: "eq" for CR0, "4*cr1+eq" for the others.
 std::string crbit(uint32_t n) {
   static constexpr const char* kNames[] = {"lt", "gt", "eq", "so"};
@@ -106,7 +112,7 @@ std::string branch(const Insn& in, uint32_t pc) {
   const bool backward = has_disp && in.BD() < 0;
   const std::string hint = (has_disp ? y != backward : y) ? "+" : "-";
   const std::string raw_hint = y ? (backward ? "-" : "+") : "";
-  const std::string bh = to_lr || to_ctr ? (in.BH() ? "," + num(in.BH()) : "") : "";
+  const std::string bh = (to_lr || to_ctr) && in.BH() ? reg(",", in.BH()) : std::string();
   auto with_target = [&](std::string ops) {
     if (!has_disp) return ops;
     return ops.empty() ? target : ops + "," + target;
