@@ -159,6 +159,11 @@ inline constexpr uint32_t kLoopInitByteCopy = 0x80003140;   // loop_80003140, ch
 inline constexpr uint32_t kLoopMainHalfwordSum = 0x801AC9D0;  // loop_801ac9d0, charge 6
 inline constexpr uint32_t kLoopRel5WordFill = 0x80516480;   // loop_rel5_80516480, charge 3
 
+// The one further special register the guest state record holds
+// (extra_spr): the write-gather pipe address register WPAR, which the
+// graphics code at 0x8016393C reads into r31 and at 0x80163BD8 writes back.
+inline constexpr uint32_t kExtraSpr = 921;
+
 // --- Enhancement hook sites ---------------------------------------------------
 enum class Hook {
   CheatPlayerTick,
