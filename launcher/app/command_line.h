@@ -6,7 +6,7 @@
 #include <vector>
 
 struct LaunchOptions {
-  std::optional<std::wstring> iso_path;  // absolute; the last "--iso" wins
+  std::optional<std::wstring> iso_path = std::nullopt;  // absolute; the last "--iso" wins
   bool setup_only = false;
   bool quiet = false;           // "--quiet", or implied by "--hidden-test"
   int hidden_test_seconds = 0;  // 0, or 5..180
