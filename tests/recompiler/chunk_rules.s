@@ -73,5 +73,26 @@ copy_loop:
 	.org 0x900		# untranslatable words: a run of zeros follows
 	.long 0
 
+	.org 0xAFC
+	b out
+	.org 0xB00		# a special register the record does not hold
+	mtsprg 0,r4
+	b out
+
+	.org 0xBFC
+	b out
+	.org 0xC00		# return from interrupt
+	rfi
+
+	.org 0xCFC
+	b out
+	.org 0xD00		# special registers the record holds
+	mtspr 921,r31		# extra_spr (WPAR)
+	mfspr r30,921
+	mtgqr 3,r29
+	mfspr r28,26		# srr0
+	.long 0x7C6C42E6	# mftb r3
+	b out
+
 	.org 0xFFC		# last word: falls through past the window's end
 	addi r3,r3,1

@@ -222,13 +222,14 @@ TEST(ChunkRules, FallingThroughTheLastWordLeavesAtTheWindowEnd) {
   EXPECT_EQ(g.ctx.downcount, 100);  // mid-block
 }
 
-// Zero words from 0x818 up to 0xFFC: one block, one range of the entry switch.
+// Zero words from 0x818 up to the branch at 0xAFC: one block, one range of
+// the entry switch; another run fills 0xD18-0xFF8.
 TEST(ChunkRules, IllegalWordsRaiseAProgramExceptionAtTheirPc) {
   const struct {
     uint32_t entry;
     int64_t downcount_after;
   } kCases[] = {
-      {0x818, 100 - (0x1000 - 0x818) / 4},  // block start: the whole block is charged
+      {0x818, 100 - (0xB00 - 0x818) / 4},  // block start: the whole block is charged
       {0xA00, 100},                         // inside the run
       {0xFF8, 100},                         // its last word
   };
@@ -275,6 +276,65 @@ TEST(ChunkRules, BctrContinuesAtAnInstructionOfTheWindowElseLeaves) {
   out.run(0x800);
   EXPECT_EQ(out.ctx.pc, 0x80300000u);
   EXPECT_EQ(out.ctx.gpr[3], 0u);
+}
+
+// 0xB00: mtsprg 0,r4 is handed to the runner as the block's last act.
+int g_handled_word = 0;
+uint32_t g_handled_pc = 0;
+int record_handover(PpcContext* ctx, uint32_t word, uint32_t pc) {
+  g_handled_word = static_cast<int>(word);
+  g_handled_pc = pc;
+  ctx->pc = pc + 4;  // the runner leaves pc where execution continues
+  return 0;
+}
+
+TEST(ChunkRules, UnmodelledSpecialRegistersGoToTheRunner) {
+  Guest with;
+  with.ctx.sys_insn_handler = &record_handover;
+  with.run(0xB00);
+  EXPECT_EQ(g_handled_word, 0x7C9043A6);
+  EXPECT_EQ(g_handled_pc, kBase + 0xB00);
+  EXPECT_EQ(with.ctx.pc, kBase + 0xB04);  // as the handler left it: no exit of our own
+  EXPECT_EQ(with.ctx.exception_pending, 0u);
+
+  Guest without;
+  without.run(0xB00);
+  EXPECT_EQ(without.ctx.exception_pending, PENDING_PROGRAM);
+  EXPECT_EQ(without.ctx.program_reasons, 0x80000u);
+  EXPECT_EQ(without.ctx.srr0, kBase + 0xB00);
+}
+
+TEST(ChunkRules, ReturnFromInterruptFollowsTheRfiRules) {
+  Guest g;
+  g.ctx.srr0 = 0x80003002;
+  g.ctx.srr1 = 0x0000A032;
+  g.ctx.msr = 0x00012000;
+  g.run(0xC00);
+  EXPECT_EQ(g.ctx.pc, 0x80003000u);
+  EXPECT_EQ(g.ctx.msr, 0x00010000u | 0x0000A032u);
+
+  Guest user;  // problem state: privileged
+  user.ctx.msr = 0x4000 | kMsrFp;
+  user.run(0xC00);
+  EXPECT_EQ(user.ctx.exception_pending, PENDING_PROGRAM);
+  EXPECT_EQ(user.ctx.program_reasons, 0x40000u);
+  EXPECT_EQ(user.ctx.srr0, kBase + 0xC00);
+  EXPECT_EQ(user.ctx.msr & 0x4000, 0u);
+}
+
+TEST(ChunkRules, SpecialRegistersHeldInTheRecordArePlainMoves) {
+  Guest g;
+  g.ctx.gpr[31] = 0x0C008000;
+  g.ctx.gpr[29] = 0x00040004;
+  g.ctx.srr0 = 0x80001234;
+  g.ctx.tbl = 77;
+  g.run(0xD00);
+  EXPECT_EQ(g.ctx.extra_spr, 0x0C008000u);
+  EXPECT_EQ(g.ctx.gpr[30], 0x0C008000u);
+  EXPECT_EQ(g.ctx.gqr[3], 0x00040004u);
+  EXPECT_EQ(g.ctx.gpr[28], 0x80001234u);
+  EXPECT_EQ(g.ctx.gpr[3], 77u);
+  EXPECT_EQ(g.ctx.pc, kOut);
 }
 
 }  // namespace

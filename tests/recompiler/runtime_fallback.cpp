@@ -28,6 +28,12 @@ __attribute__((weak)) int ppc_raise_fp_unavailable(PpcContext* c, uint32_t pc) {
   return 0;
 }
 
+__attribute__((weak)) int ppc_system_instruction(PpcContext* c, uint32_t word, uint32_t pc) {
+  if (c->sys_insn_handler) return c->sys_insn_handler(c, word, pc);
+  ppc_raise_program(c, 0x80000, pc);
+  return 0;
+}
+
 // Only the plain sum: the tests of this window look at the pc and the
 // exception, not at FPSCR.
 __attribute__((weak)) void ppc_fadd(PpcContext* c, uint8_t d, uint8_t a, uint8_t b) {
