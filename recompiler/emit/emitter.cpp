@@ -41,10 +41,14 @@ void Emitter::pending_test() { line("if (guest::exception_pending(ctx)) return;"
 void Emitter::leave(const std::string& pc_value) { line("{ ctx->pc = " + pc_value + "; return; }"); }
 void Emitter::leave_at(uint32_t target) { leave(hex(target)); }
 
+void Emitter::continue_in_window() { line("{ *more = true; return; }"); }
+
 void Emitter::jump(uint32_t target, bool check_budget) {
   if (!w.contains(target)) return leave_at(target);
   if (check_budget) line("if (guest::budget_spent(ctx)) { ctx->pc = " + hex(target) + "; return; }");
-  line("goto " + label_block(target) + ";");
+  if (in_segment(target)) return line("goto " + label_block(target) + ";");
+  line("ctx->pc = " + hex(target) + ";");
+  continue_in_window();
 }
 
 void Emitter::illegal() {

@@ -33,6 +33,12 @@ class Emitter {
     pc = w.pc(i);
   }
   Mode mode() const { return mode_; }
+  // The segment being written: in-window targets outside it are reached
+  // through the window function's loop.
+  void set_segment(size_t segment) { segment_ = segment; }
+  bool in_segment(uint32_t target) const { return w.contains(target) && w.segment_of(w.index(target)) == segment_; }
+  // Leaves the segment to continue at ctx->pc inside the window.
+  void continue_in_window();
 
   void line(const std::string& code);
   void comment(const std::string& text);
@@ -67,6 +73,7 @@ class Emitter {
  private:
   std::string& out_;
   Mode mode_;
+  size_t segment_ = 0;
 };
 
 // One handler per form (ppc/forms.h), grouped by unit in the handlers_*.cpp

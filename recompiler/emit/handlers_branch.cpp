@@ -68,8 +68,9 @@ void emit_bcctr(Emitter& e) {
   e.line("{ const uint32_t target = ctx->ctr & ~3u;");
   const std::string cond = branch_condition(e);
   set_link(e);
-  e.line("if (" + cond + ") { ctx->pc = target; if (guest::budget_spent(ctx)) return; goto " +
-         std::string(kEntryLabel) + "; } }");
+  // Any instruction of the window is a known target: the window function's
+  // loop enters it as the dispatcher would, and leaves for anything else.
+  e.line("if (" + cond + ") { ctx->pc = target; if (guest::budget_spent(ctx)) return; *more = true; return; } }");
 }
 
 void emit_crand(Emitter& e) { cr_op(e, "A & B"); }
