@@ -1,5 +1,5 @@
-// Entering a guest exception: the state changes that the runtime routines
-// and translated code (sc, inline rfi) share. Nothing unwinds and nothing is
+// Entering a guest exception, and rfi: the state changes that the runtime
+// routines and translated code (sc, inline rfi) share. Nothing unwinds and nothing is
 // delivered here: the caller returns to the dispatcher and the runner
 // services exception_pending.
 #pragma once
@@ -42,9 +42,27 @@ inline void enter(PpcContext* ctx, uint32_t vector, uint32_t return_address, uin
   ctx->pc = vector + ((msr & MSR_IP) ? 0xFFF00000u : 0u);
 }
 
+// A program exception at the faulting instruction; the reasons accumulate
+// for the runner.
+inline void raise_program(PpcContext* ctx, uint32_t reason, uint32_t pc) {
+  ctx->program_reasons |= reason;
+  enter(ctx, VECTOR_PROGRAM, pc, reason, PENDING_PROGRAM);
+}
+
 // sc at pc: returns past the instruction.
 inline void enter_syscall(PpcContext* ctx, uint32_t pc) {
   enter(ctx, VECTOR_SYSCALL, pc + 4, 0, PENDING_SYSCALL);
+}
+
+// rfi at pc: privileged; otherwise the bits SRR1 saved come back, the other
+// upper MSR bits stay (POW is cleared), and execution goes on at SRR0.
+inline void return_from_interrupt(PpcContext* ctx, uint32_t pc) {
+  if (ctx->msr & MSR_PR) {
+    raise_program(ctx, REASON_PRIVILEGED, pc);
+    return;
+  }
+  ctx->msr = (ctx->msr & MSR_KEPT_BY_RFI) | (ctx->srr1 & MSR_SAVED);
+  ctx->pc = ctx->srr0 & 0xFFFFFFFC;
 }
 
 }  // namespace guest_exception

@@ -7,28 +7,18 @@
 
 using namespace guest_exception;
 
-void ppc_raise_program(PpcContext* ctx, uint32_t reason, uint32_t pc) {
-  ctx->program_reasons |= reason;
-  enter(ctx, VECTOR_PROGRAM, pc, reason, PENDING_PROGRAM);
-}
+void ppc_raise_program(PpcContext* ctx, uint32_t reason, uint32_t pc) { raise_program(ctx, reason, pc); }
 
 int ppc_raise_fp_unavailable(PpcContext* ctx, uint32_t pc) {
   enter(ctx, VECTOR_FP_UNAVAILABLE, pc, 0, PENDING_FP_UNAVAILABLE);
   return 0;
 }
 
-void ppc_rfi(PpcContext* ctx, uint32_t pc) {
-  if (ctx->msr & MSR_PR) {
-    ppc_raise_program(ctx, REASON_PRIVILEGED, pc);
-    return;
-  }
-  ctx->msr = (ctx->msr & MSR_KEPT_BY_RFI) | (ctx->srr1 & MSR_SAVED);
-  ctx->pc = ctx->srr0 & 0xFFFFFFFC;
-}
+void ppc_rfi(PpcContext* ctx, uint32_t pc) { return_from_interrupt(ctx, pc); }
 
 int ppc_system_instruction(PpcContext* ctx, uint32_t insn_word, uint32_t pc) {
   if (ctx->sys_insn_handler) return ctx->sys_insn_handler(ctx, insn_word, pc);
-  ppc_raise_program(ctx, REASON_ILLEGAL, pc);
+  raise_program(ctx, REASON_ILLEGAL, pc);
   return 0;
 }
 
@@ -37,7 +27,7 @@ uint32_t ppc_mfspr_timebase(PpcContext* ctx, uint32_t spr, uint32_t pc) {
     case 268: return ctx->tbl;
     case 269: return ctx->tbu;
     default:
-      ppc_raise_program(ctx, REASON_ILLEGAL, pc);
+      raise_program(ctx, REASON_ILLEGAL, pc);
       return 0;
   }
 }

@@ -12,7 +12,8 @@ namespace {
 
 enum class Op { Add, Sub, Mul, Div };
 
-double compute(Op op, double a, double b) {
+template <Op op>
+double compute(double a, double b) {
   switch (op) {
     case Op::Add: return a + b;
     case Op::Sub: return a - b;
@@ -23,7 +24,8 @@ double compute(Op op, double a, double b) {
 }
 
 // The cause of a NaN the operation made itself from non-NaN operands.
-uint32_t generated_nan_cause(Op op, double b) {
+template <Op op>
+uint32_t generated_nan_cause(double b) {
   switch (op) {
     case Op::Mul: return fpscr::VXIMZ;  // infinity times zero
     case Op::Div: return is_zero(b) ? fpscr::VXZDZ : fpscr::VXIDI;
@@ -44,20 +46,22 @@ void write_result(PpcContext* ctx, uint8_t frD, double r, bool single) {
   }
 }
 
-// b is frB, or frC for the multiplies.
-void arithmetic(PpcContext* ctx, Op op, bool single, uint8_t frD, uint8_t frA, uint8_t frB) {
+// b is frB, or frC for the multiplies. One instance per routine, so each
+// carries only its own operation's steps.
+template <Op op, bool single>
+void arithmetic(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) {
   uint32_t& f = ctx->fpscr;
   const double a = ctx->ps0[frA];
   double b = ctx->ps0[frB];
-  if (op == Op::Mul && single) b = round_multiplier(b);
+  if constexpr (op == Op::Mul && single) b = round_multiplier(b);
 
-  double r = compute(op, a, b);
+  double r = compute<op>(a, b);
   if (op == Op::Div && is_inf(r) && is_zero(b)) {
     raise(f, fpscr::ZX);
     if (f & fpscr::ZE) return;
   }
   if (is_nan(r)) {
-    const NanResult nan = nan_result(f, {a, b}, generated_nan_cause(op, b));
+    const NanResult nan = nan_result(f, {a, b}, generated_nan_cause<op>(b));
     if (nan.invalid && (f & fpscr::VE)) return;
     r = nan.value;
   } else if ((op == Op::Add || op == Op::Sub) && (is_inf(a) || is_inf(b))) {
@@ -69,14 +73,14 @@ void arithmetic(PpcContext* ctx, Op op, bool single, uint8_t frD, uint8_t frA, u
 
 }  // namespace
 
-void ppc_fadds(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic(ctx, Op::Add, true, frD, frA, frB); }
-void ppc_fsubs(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic(ctx, Op::Sub, true, frD, frA, frB); }
-void ppc_fmuls(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC) { arithmetic(ctx, Op::Mul, true, frD, frA, frC); }
-void ppc_fdivs(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic(ctx, Op::Div, true, frD, frA, frB); }
-void ppc_fadd(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic(ctx, Op::Add, false, frD, frA, frB); }
-void ppc_fsub(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic(ctx, Op::Sub, false, frD, frA, frB); }
-void ppc_fmul(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC) { arithmetic(ctx, Op::Mul, false, frD, frA, frC); }
-void ppc_fdiv(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic(ctx, Op::Div, false, frD, frA, frB); }
+void ppc_fadds(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic<Op::Add, true>(ctx, frD, frA, frB); }
+void ppc_fsubs(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic<Op::Sub, true>(ctx, frD, frA, frB); }
+void ppc_fmuls(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC) { arithmetic<Op::Mul, true>(ctx, frD, frA, frC); }
+void ppc_fdivs(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic<Op::Div, true>(ctx, frD, frA, frB); }
+void ppc_fadd(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic<Op::Add, false>(ctx, frD, frA, frB); }
+void ppc_fsub(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic<Op::Sub, false>(ctx, frD, frA, frB); }
+void ppc_fmul(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC) { arithmetic<Op::Mul, false>(ctx, frD, frA, frC); }
+void ppc_fdiv(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) { arithmetic<Op::Div, false>(ctx, frD, frA, frB); }
 
 void ppc_frsp(PpcContext* ctx, uint8_t frD, uint8_t frB) {
   uint32_t& f = ctx->fpscr;

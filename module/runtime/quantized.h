@@ -40,6 +40,13 @@ inline unsigned element_size(uint8_t type) {
   }
 }
 
+// 2^k, exactly: the same as ldexp(1.0, k) without a library call for the
+// scales a GQR can hold.
+inline double power_of_two(int k) {
+  if (k < -1022 || k > 1023) return std::ldexp(1.0, k);
+  return fp::from_bits(static_cast<uint64_t>(1023 + k) << 52);
+}
+
 // An integer element (types 4-7) from its raw memory value: extended, scaled by
 // 2^-scale and rounded to single.
 inline double dequantize(uint8_t type, int8_t scale, uint64_t raw) {
@@ -50,13 +57,13 @@ inline double dequantize(uint8_t type, int8_t scale, uint64_t raw) {
     case S8: v = static_cast<int8_t>(raw); break;
     default: v = static_cast<int16_t>(raw); break;
   }
-  return fp::widen_single(fp::round_to_single_bits(std::ldexp(static_cast<double>(v), -scale)));
+  return fp::widen_single(fp::round_to_single_bits(static_cast<double>(v) * power_of_two(-scale)));
 }
 
 // x times 2^scale in single precision, clamped to [lo, hi] and truncated
 // toward zero; a NaN gives 0.
 inline int32_t clamp(double x, int32_t lo, int32_t hi, int32_t scale) {
-  const float p = static_cast<float>(std::ldexp(1.0, scale)) * static_cast<float>(x);
+  const float p = static_cast<float>(power_of_two(scale)) * static_cast<float>(x);
   if (std::isnan(p)) return 0;
   if (p <= static_cast<float>(lo)) return lo;
   if (p >= static_cast<float>(hi)) return hi;
