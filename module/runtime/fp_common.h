@@ -214,7 +214,7 @@ inline double round_multiplier(double c) {
 
 // a * b + c with one rounding to double, for every input. Uses the host's
 // fused instruction when the processor has one, else soft_fma. A NaN result's
-// payload is unspecified: every caller picks the NaN it delivers itself.
+// payload differs between the two: every caller picks the NaN it delivers.
 double fused_multiply_add(double a, double b, double c);
 // The same in integer arithmetic, on any processor.
 double soft_fma(double a, double b, double c);

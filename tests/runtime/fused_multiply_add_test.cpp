@@ -25,7 +25,7 @@ double pick_addend(Random& rng, double a, double x) {
 
 uint64_t fma_bits(double (*fn)(double, double, double), double a, double x, double c) {
   const double r = fn(a, x, c);
-  return fp::is_nan(r) ? fp::DEFAULT_NAN : b(r);  // NaN payloads are not specified
+  return fp::is_nan(r) ? fp::DEFAULT_NAN : b(r);  // the two implementations may pick different NaNs
 }
 
 void check_against(double (*reference)(double, double, double), double (*tested)(double, double, double),
