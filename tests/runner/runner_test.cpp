@@ -9,6 +9,7 @@
 #include "core/dol_loader.h"
 #include "core/runner.h"
 #include "formats/big_endian.h"
+#include "formats/dol.h"
 
 namespace {
 
@@ -17,27 +18,10 @@ using vorrek::Runner;
 using vorrek::RunnerOptions;
 using vorrek::SetupError;
 
-struct DolSection {
-  uint32_t address;
-  std::vector<uint8_t> bytes;
-};
-
-// A DOL with text sections in slots 0.., data sections in slots 7..
-std::vector<uint8_t> make_dol(const std::vector<DolSection>& text, const std::vector<DolSection>& data,
+// A DOL with the given text and data sections.
+std::vector<uint8_t> make_dol(std::vector<formats::DolSection> text, std::vector<formats::DolSection> data,
                               uint32_t bss, uint32_t bss_size, uint32_t entry) {
-  std::vector<uint8_t> file(0x100);
-  auto put = [&](size_t slot, const DolSection& s) {
-    formats::put_be32(&file[0x00 + 4 * slot], static_cast<uint32_t>(file.size()));
-    formats::put_be32(&file[0x48 + 4 * slot], s.address);
-    formats::put_be32(&file[0x90 + 4 * slot], static_cast<uint32_t>(s.bytes.size()));
-    file.insert(file.end(), s.bytes.begin(), s.bytes.end());
-  };
-  for (size_t i = 0; i < text.size(); ++i) put(i, text[i]);
-  for (size_t i = 0; i < data.size(); ++i) put(7 + i, data[i]);
-  formats::put_be32(&file[0xD8], bss);
-  formats::put_be32(&file[0xDC], bss_size);
-  formats::put_be32(&file[0xE0], entry);
-  return file;
+  return formats::write_dol({std::move(text), std::move(data), bss, bss_size, entry}).value();
 }
 
 std::vector<uint8_t> words(std::initializer_list<uint32_t> ws) {
@@ -147,10 +131,10 @@ TEST_F(RunnerSetup, UnusableGameTrees) {
   std::vector<uint8_t> truncated = make_dol({{0x80003100, words({1, 2, 3})}}, {}, 0, 0, kEntry);
   truncated.resize(truncated.size() - 1);
   write_file(options.game_dir / "sys" / "main.dol", truncated);
-  EXPECT_NE(setup_error().find("beyond the end of the file at offset 0x00000100"), std::string::npos);
+  EXPECT_NE(setup_error().find("main program: DOL text 0 lies outside the file"), std::string::npos);
 
   write_file(options.game_dir / "sys" / "main.dol", std::vector<uint8_t>(0xFF));
-  EXPECT_NE(setup_error().find("shorter than its header"), std::string::npos);
+  EXPECT_NE(setup_error().find("main program: DOL file shorter than"), std::string::npos);
 }
 
 TEST_F(RunnerSetup, VectorImageIsInstalledFromTheFirstVector) {
