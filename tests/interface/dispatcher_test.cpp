@@ -41,6 +41,21 @@ int sys_insn_handler(PpcContext* ctx, uint32_t word, uint32_t pc) {
 
 constexpr uint32_t kRamSize = 0x4000;
 
+using T = Translated;
+using Calls = std::vector<TranslatedCall>;
+using Pcs = std::vector<uint32_t>;
+
+struct Case {
+  const char* what;
+  uint32_t pc;
+  Hook hook;
+  int result;
+  Calls calls;
+  Pcs hooked;
+  uint32_t pc_after;
+  uint32_t ram_size = kRamSize;
+};
+
 class Dispatch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,25 +77,20 @@ class Dispatch : public ::testing::Test {
     ctx.pc = pc;
     return dispatch_guest_pc(&ctx);
   }
+  void check(const Case& c) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ctx.ram_size = c.ram_size;
+    use_hook(c.hook);
+    EXPECT_EQ(dispatch_at(c.pc), c.result);
+    EXPECT_EQ(translated_calls(), c.calls);
+    EXPECT_EQ(rec.hooked, c.hooked);
+    EXPECT_EQ(ctx.pc, c.pc_after);
+  }
 
   std::unique_ptr<uint8_t[]> ram = std::make_unique<uint8_t[]>(kRamSize);
   PpcContext ctx{};
   Recorder rec;
-};
-
-using T = Translated;
-using Calls = std::vector<TranslatedCall>;
-using Pcs = std::vector<uint32_t>;
-
-struct Case {
-  const char* what;
-  uint32_t pc;
-  Hook hook;
-  int result;
-  Calls calls;
-  Pcs hooked;
-  uint32_t pc_after;
-  uint32_t ram_size = kRamSize;
 };
 
 TEST_F(Dispatch, PcToTranslatedFunction) {
@@ -112,16 +122,7 @@ TEST_F(Dispatch, PcToTranslatedFunction) {
       {"between vectors", 0xA00, Hook::True, 0, {}, {}, 0xA00},
       {"nothing translated", 0x80400000, Hook::True, 0, {}, {}, 0x80400000},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    ctx.ram_size = c.ram_size;
-    use_hook(c.hook);
-    EXPECT_EQ(dispatch_at(c.pc), c.result);
-    EXPECT_EQ(translated_calls(), c.calls);
-    EXPECT_EQ(rec.hooked, c.hooked);
-    EXPECT_EQ(ctx.pc, c.pc_after);
-  }
+  for (const Case& c : cases) check(c);
 }
 
 TEST_F(Dispatch, MisalignedPhysicalPcBecomesItsCachedAlias) {
@@ -138,16 +139,7 @@ TEST_F(Dispatch, MisalignedPhysicalPcBecomesItsCachedAlias) {
       {"real mode", 0x1A146E, Hook::False, 0, {}, {0x1A146E, 0x801A146E}, 0x801A146E, 0x200000},
       {"beyond RAM", 0x1A146E, Hook::False, 0, {}, {0x1A146E}, 0x1A146E},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    SetUp();
-    ctx.ram_size = c.ram_size;
-    use_hook(c.hook);
-    EXPECT_EQ(dispatch_at(c.pc), c.result);
-    EXPECT_EQ(translated_calls(), c.calls);
-    EXPECT_EQ(rec.hooked, c.hooked);
-    EXPECT_EQ(ctx.pc, c.pc_after);
-  }
+  for (const Case& c : cases) check(c);
 }
 
 TEST_F(Dispatch, EveryVectorWindowRunsItsOwnCode) {

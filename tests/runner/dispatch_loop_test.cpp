@@ -25,12 +25,20 @@ void store(PpcContext* ctx, uint32_t address, uint64_t value, uint8_t size) {
   ctx->slow_write(ctx, address, value, size);
 }
 
-vorrek::MachineConfig config() {
-  vorrek::MachineConfig c;
-  c.ram_size = 0x10000;
-  c.budget = 1000;
-  return c;
-}
+class DispatchLoop : public ::testing::Test {
+ protected:
+  static vorrek::MachineConfig config() {
+    vorrek::MachineConfig c;
+    c.ram_size = 0x10000;
+    c.budget = 1000;
+    return c;
+  }
+  void SetUp() override { script = &s; }
+  void TearDown() override { script = nullptr; }
+
+  Script s;
+  GuestMachine m{config()};
+};
 
 // Spends 300 cycles per call at the next instruction; finds nothing at the fourth.
 int spending(PpcContext* ctx) {
@@ -41,10 +49,7 @@ int spending(PpcContext* ctx) {
   return 1;
 }
 
-TEST(DispatchLoop, RefillsTheBudgetAndStopsWhereNothingIsTranslated) {
-  Script s;
-  script = &s;
-  GuestMachine m(config());
+TEST_F(DispatchLoop, RefillsTheBudgetAndStopsWhereNothingIsTranslated) {
   m.ctx()->pc = 0x80004000;
   const vorrek::LoopResult r = vorrek::run_dispatch_loop(m, &spending);
   EXPECT_EQ(s.budget_at_entry, (std::vector<int64_t>{1000, 1000, 1000, 1000}));
@@ -81,10 +86,7 @@ int raising(PpcContext* ctx) {
   return 1;
 }
 
-TEST(DispatchLoop, ServicesExceptionsAndStopsAtTheExitPort) {
-  Script s;
-  script = &s;
-  GuestMachine m(config());
+TEST_F(DispatchLoop, ServicesExceptionsAndStopsAtTheExitPort) {
   std::string echoed;
   vorrek::Console console(m, [&](char c) { echoed += c; });
   const vorrek::LoopResult r = vorrek::run_dispatch_loop(m, &raising);
@@ -110,10 +112,7 @@ int faulting_vector(PpcContext* ctx) {
   return 1;
 }
 
-TEST(DispatchLoop, ExceptionRaisedInsideItsOwnVectorStops) {
-  Script s;
-  script = &s;
-  GuestMachine m(config());
+TEST_F(DispatchLoop, ExceptionRaisedInsideItsOwnVectorStops) {
   m.ctx()->pc = 0x80005304;
   const vorrek::LoopResult r = vorrek::run_dispatch_loop(m, &faulting_vector);
   EXPECT_EQ(s.calls, 2);  // from the entry point, then from 0x700
@@ -124,8 +123,7 @@ TEST(DispatchLoop, ExceptionRaisedInsideItsOwnVectorStops) {
 
 int forever(PpcContext*) { return 1; }
 
-TEST(DispatchLoop, StopsAtTheDispatchLimit) {
-  GuestMachine m(config());
+TEST_F(DispatchLoop, StopsAtTheDispatchLimit) {
   const vorrek::LoopResult r = vorrek::run_dispatch_loop(m, &forever, 50);
   EXPECT_EQ(r.dispatches, 50u);
   EXPECT_EQ(r.stop.kind, StopKind::StepLimit);
