@@ -5,6 +5,7 @@
 #include "formats/big_endian.h"
 #include "formats/rel.h"
 #include "interface/game_layout.h"
+#include "synthetic_game.h"
 
 namespace formats {
 namespace {
@@ -144,15 +145,7 @@ TEST(Rel, StreamEncoding) {
 // module base) with its exact size, file padded to the recorded size.
 TEST(Rel, GameShapedModulesMatchTheLayoutTable) {
   for (const layout::RelModule& lm : layout::kRelModules) {
-    RelModule m;
-    m.id = lm.id;
-    m.sections.resize(lm.section_count);
-    m.sections[layout::kRelCodeSection] = code(lm.code_size);
-    for (uint32_t i = layout::kRelCodeSection + 1; i < lm.section_count; ++i) m.sections[i] = data(0x40);
-    m.relocations = {
-        {3, 0x2A, rel_type::kAddr16Ha, lm.id, 2, lm.section2_addend},
-        {3, 0x32, rel_type::kAddr16Lo, lm.id, 2, lm.section2_addend},
-    };
+    const RelModule m = synthetic::rel_module(lm);
     Result<std::vector<uint8_t>> file = write_rel(m, lm.recorded_size);
     ASSERT_TRUE(file) << file.error();
     EXPECT_EQ(file->size(), lm.recorded_size);
