@@ -4,6 +4,7 @@
 #include "formats/bounds.h"
 #include "formats/disc_builder.h"
 #include "formats/dol.h"
+#include "mutation.h"
 
 namespace formats {
 namespace {
@@ -122,25 +123,16 @@ TEST(Disc, ReaderRejectsImagesWhoseRangesLieOutside) {
   ASSERT_TRUE(BuiltDiscSource(*disc).read(0, good));
   const DiscInfo info = *read_disc(MemorySource(good));
   const uint32_t fst = info.header.fst_offset;
-  struct Case {
-    const char* what;
-    uint32_t at;
-    uint32_t value;
-    size_t size;
-  } cases[] = {
+  const Mutation cases[] = {
       {"image shorter than its system area", 0, 0, 0x2450},
-      {"apploader beyond the image", 0x2440 + 0x14, 0x7FFFFFFF, 0},
-      {"DOL header beyond the image", 0x420, 0xFFFFFF00, 0},
-      {"DOL sections beyond the image", info.header.dol_offset, 0x00100000, 0},
-      {"file table beyond the image", 0x428, 0x10000000, 0},
-      {"file data beyond the image", fst + 12 + 4, 0x000FFFF0, 0},  // "alpha", 0x8001 bytes
-      {"file table invalid", fst, 0x02000000, 0},
+      {"apploader beyond the image", 0x2440 + 0x14, 0x7FFFFFFF},
+      {"DOL header beyond the image", 0x420, 0xFFFFFF00},
+      {"DOL sections beyond the image", info.header.dol_offset, 0x00100000},
+      {"file table beyond the image", 0x428, 0x10000000},
+      {"file data beyond the image", fst + 12 + 4, 0x000FFFF0},  // "alpha", 0x8001 bytes
+      {"file table invalid", fst, 0x02000000},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bad(good.begin(), good.begin() + (c.size ? c.size : good.size()));
-    if (c.size == 0) put_be32(&bad[c.at], c.value);
-    EXPECT_FALSE(read_disc(MemorySource(bad))) << c.what;
-  }
+  for (const Mutation& m : cases) EXPECT_FALSE(read_disc(MemorySource(mutated(good, m)))) << m.what;
 }
 
 }  // namespace

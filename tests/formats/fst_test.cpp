@@ -4,6 +4,7 @@
 
 #include "formats/big_endian.h"
 #include "formats/fst.h"
+#include "mutation.h"
 
 namespace formats {
 namespace {
@@ -77,27 +78,18 @@ TEST(Fst, AnyNonZeroFlagsAfterTheRootIsAFolder) {
 TEST(Fst, RejectsInvalidTables) {
   const std::vector<uint8_t> good = table(kTree);
   const uint32_t names_size = static_cast<uint32_t>(good.size() - kTree.size() * kFstEntrySize);
-  struct Case {
-    const char* what;
-    uint32_t at;
-    uint32_t value;
-    size_t size;
-  } cases[] = {
+  const Mutation cases[] = {
       {"shorter than one entry", 0, 0, 11},
-      {"root flags 2", 0, 0x02000000, 0},
-      {"root flags 0", 0, 0, 0},
-      {"entry count 0", 8, 0, 0},
-      {"entry count beyond the table", 8, static_cast<uint32_t>(good.size() / 12 + 1), 0},
-      {"name offset at the name table's end", 5 * 12, names_size, 0},
-      {"folder ending at itself", 12 + 8, 1, 0},
-      {"folder ending before itself", 3 * 12 + 8, 2, 0},
-      {"folder ending beyond the count", 12 + 8, 7, 0},
+      {"root flags 2", 0, 0x02000000},
+      {"root flags 0", 0, 0},
+      {"entry count 0", 8, 0},
+      {"entry count beyond the table", 8, static_cast<uint32_t>(good.size() / 12 + 1)},
+      {"name offset at the name table's end", 5 * 12, names_size},
+      {"folder ending at itself", 12 + 8, 1},
+      {"folder ending before itself", 3 * 12 + 8, 2},
+      {"folder ending beyond the count", 12 + 8, 7},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bad(good.begin(), good.begin() + (c.size ? c.size : good.size()));
-    if (c.size == 0) put_be32(&bad[c.at], c.value);
-    EXPECT_FALSE(read_fst(bad)) << c.what;
-  }
+  for (const Mutation& m : cases) EXPECT_FALSE(read_fst(mutated(good, m))) << m.what;
   std::vector<uint8_t> last_name = good;
   put_be32(&last_name[5 * 12], (names_size - 1));  // the last byte (a zero): an empty name, still inside
   EXPECT_TRUE(read_fst(last_name));

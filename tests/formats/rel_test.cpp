@@ -5,6 +5,7 @@
 #include "formats/big_endian.h"
 #include "formats/rel.h"
 #include "interface/game_layout.h"
+#include "mutation.h"
 #include "synthetic_game.h"
 
 namespace formats {
@@ -199,33 +200,24 @@ TEST(Rel, ReaderRejectsMalformedFiles) {
   const std::vector<uint8_t> good = *write_rel(m);
   const RelHeader h = read_rel(good)->header;
   const uint32_t stream = h.relocation_offset;
-  struct Case {
-    const char* what;
-    uint32_t at;
-    uint32_t value;
-    size_t size;
-  } cases[] = {
+  const Mutation cases[] = {
       {"shorter than a version 1 header", 0, 0, 0x3F},
       {"shorter than its version 2 header", 0, 0, 0x47},
-      {"version 0", 0x1C, 0, 0},
-      {"version 4", 0x1C, 4, 0},
-      {"section count beyond the file", 0x0C, 0x10000000, 0},
-      {"section table offset beyond the file", 0x10, 0xFFFFFFF8, 0},
-      {"section bytes beyond the file", 0x48 + 8 + 4, 0x7FFFFFFF, 0},
-      {"import table size not a multiple of 8", 0x2C, 12, 0},
-      {"import table beyond the file", 0x28, 0xFFFFFFF0, 0},
-      {"stream beyond the file", h.import_offset + 4, 0x7FFFFFF0, 0},
+      {"version 0", 0x1C, 0},
+      {"version 4", 0x1C, 4},
+      {"section count beyond the file", 0x0C, 0x10000000},
+      {"section table offset beyond the file", 0x10, 0xFFFFFFF8},
+      {"section bytes beyond the file", 0x48 + 8 + 4, 0x7FFFFFFF},
+      {"import table size not a multiple of 8", 0x2C, 12},
+      {"import table beyond the file", 0x28, 0xFFFFFFF0},
+      {"stream beyond the file", h.import_offset + 4, 0x7FFFFFF0},
       {"stream without an end", 0, 0, good.size() - 8},
-      {"section command for a missing section", stream, 0x0000CA03, 0},
-      {"relocation before any section command", stream, 0x00000100, 0},
-      {"relocation past the section's bytes", stream + 8, 0x003D0100, 0},  // 0x3D + 4 > 0x40
-      {"relocation in the BSS section", stream, 0x0000CA02, 0},
+      {"section command for a missing section", stream, 0x0000CA03},
+      {"relocation before any section command", stream, 0x00000100},
+      {"relocation past the section's bytes", stream + 8, 0x003D0100},  // 0x3D + 4 > 0x40
+      {"relocation in the BSS section", stream, 0x0000CA02},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bad(good.begin(), good.begin() + (c.size ? c.size : good.size()));
-    if (c.size == 0) put_be32(&bad[c.at], c.value);
-    EXPECT_FALSE(read_rel(bad)) << c.what;
-  }
+  for (const Mutation& m : cases) EXPECT_FALSE(read_rel(mutated(good, m))) << m.what;
 }
 
 // Many imports naming one stream must not multiply the decoded output.
