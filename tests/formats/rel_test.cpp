@@ -29,7 +29,7 @@ std::vector<Relocation> sorted(std::vector<Relocation> v) {
   return v;
 }
 
-// A module with unused sections, a large code section, data, BSS, and
+// A module with empty sections, a large code section, data, BSS, and
 // relocations against itself and two other modules, with gaps far over 0xFFFF.
 RelModule sample_module() {
   RelModule m;
@@ -38,7 +38,8 @@ RelModule sample_module() {
   m.bss_align = 16;
   m.prolog_section = 3;
   m.prolog = 0x10;
-  m.sections = {RelSection{}, RelSection{}, RelSection{}, code(0x30000), data(0x123), data(0x40, 32), bss(0x800)};
+  // Section 1 is executable without bytes: the flag is kept all the same.
+  m.sections = {RelSection{}, RelSection{{}, 0, true, 4}, RelSection{}, code(0x30000), data(0x123), data(0x40, 32), bss(0x800)};
   m.relocations = {
       {3, 0x2A, rel_type::kAddr16Ha, 7, 2, 0x1B54},
       {3, 0x32, rel_type::kAddr16Lo, 7, 2, 0x1B54},
