@@ -173,30 +173,6 @@ inline constexpr uint32_t kModuleListTail = 0x800030CC;
 // end exclusive: the main program's data and bss must cover it.
 inline constexpr Range kEnhancementData = {0x801C5820, 0x801FE6D0};
 
-// --- Relocatable module files of the game tree ---------------------------------
-struct RelModuleFile {
-  uint32_t id;
-  const char* path;  // relative to the game tree, '/' separated
-};
-// The four large modules hold ids 1-4; the tree's disc builder, the runner
-// and the test title tools all take the names from here.
-inline constexpr std::array<RelModuleFile, 8> kRelModuleFiles = {{
-    {1, "files/dll/QZUSS1.rel"},
-    {2, "files/dll/QZUSS2.rel"},
-    {3, "files/dll/QZUSS4.rel"},
-    {4, "files/dll/QZUSS5.rel"},
-    {5, "files/dll/QZUSOP.rel"},
-    {6, "files/dll/QZUSTT.rel"},
-    {7, "files/dll/QZUSPF.rel"},
-    {8, "files/dll/QZUSED.rel"},
-}};
-constexpr const char* rel_module_path(uint32_t id) {
-  for (const RelModuleFile& f : kRelModuleFiles) {
-    if (f.id == id) return f.path;
-  }
-  return nullptr;
-}
-
 // --- Enhancement hook sites ---------------------------------------------------
 enum class Hook {
   CheatPlayerTick,

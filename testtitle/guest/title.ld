@@ -21,7 +21,7 @@ SECTIONS {
   .init INIT_START : { INCLUDE placements_init.ld } :init =0
   .text MAIN_TEXT_START : { INCLUDE placements_text.ld } :text =0
   .rodata MAIN_TEXT_END : {
-    *(.rodata .rodata.*)
+    *(.rodata .rodata.* .sdata2 .sdata2.*)
     . = ALIGN(32);
   } :rodata =0
   .data : {
@@ -32,9 +32,13 @@ SECTIONS {
     _bss_start = .;
     *(.sbss .sbss.* .bss .bss.* COMMON)
     . = ALIGN(32);
-    . = MAX(., ALIGN(ENHANCEMENT_DATA_END - ADDR(.bss), 32));
+    _bss_used = ABSOLUTE(.);
+    . += _bss_used < ENHANCEMENT_DATA_END ? ALIGN(ENHANCEMENT_DATA_END, 32) - _bss_used : 0;
     _bss_end = ABSOLUTE(.);
   } :bss
+  /* Call stubs the linker would add; the title must need none. */
+  .linker_stubs : { *(.glink) *(.iplt) *(.rela.iplt) *(.branch_lt) }
   /DISCARD/ : { *(.comment) *(.note.*) *(.eh_frame) *(.gnu.attributes) }
 }
+ASSERT(SIZEOF(.linker_stubs) == 0, "the title needs linker call stubs")
 ASSERT(_start == ENTRY_POINT, "the entry point is not at its address")

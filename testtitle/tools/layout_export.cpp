@@ -7,6 +7,7 @@
 //   layout_export <output directory>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -160,7 +161,7 @@ std::string marked_stores_source(const std::vector<layout::Marked>& runs) {
     if (i + 1 < runs.size()) {
       s << "\tb .Lmarked_" << i + 1 << "\n";
     } else {
-      s << "\tblr\n\t.size marked_stores, . - marked_stores\n";
+      s << "\tblr\n";
     }
   }
   return s.str();
@@ -228,9 +229,9 @@ int main(int argc, char** argv) {
         {layout::kMarkedIcbi[1], ".pinned.init_icache_block", "init_icache_block_anchor"},
     };
     std::vector<Pinned> text = {
-        {layout::kMarkedIcbi[2], ".pinned.icache_range", "icache_range_anchor"},
+        {layout::kMarkedIcbi[2], ".pinned.icache_range", "icache_sync_range_anchor"},
         {layout::kUnrecoverableHandler, ".pinned.unrecoverable", ""},
-        {layout::kMarkedIcbi[3], ".pinned.icache_block", "icache_block_anchor"},
+        {layout::kMarkedIcbi[3], ".pinned.icache_block", "icache_sync_block_anchor"},
         {layout::kRealModeLinkAddress, ".pinned.realmode", ""},
         {layout::kLoopMainHalfwordSum, ".pinned.sum16", "sum16_anchor"},
         {layout::kSyscallSite, ".pinned.syscall", "syscall_anchor"},
@@ -260,7 +261,9 @@ int main(int argc, char** argv) {
         frag += ". = " + hex(layout::kLoopRel5WordFill - m.code_link) + " - word_fill_anchor;\n"
                 "KEEP(*(.pinned.word_fill))\n";
       }
-      write_file(dir + "/placements_module" + std::to_string(m.id) + ".ld", frag);
+      const std::string module_dir = dir + "/module" + std::to_string(m.id);
+      std::filesystem::create_directories(module_dir);
+      write_file(module_dir + "/placements.ld", frag);
     }
   } catch (const std::exception& e) {
     std::cerr << "layout_export: " << e.what() << "\n";

@@ -2,7 +2,7 @@
    its last window. */
 #include "title.h"
 
-static char text[] = "relocatable modules call back into the main program";
+static char text[] __attribute__((aligned(4))) = "relocatable modules call back into the main program";
 
 void rel_work_8(uint32_t tag) {
   const unsigned length = sizeof text - 1;
