@@ -24,8 +24,9 @@ static void print_f32(const char* label, float f) {
   con_printf(" %08x", f32_bits(f));
 }
 
-/* One definition serves both precisions: FLOAT is the element type. */
-#define DEFINE_KERNELS(FLOAT, SUFFIX)                                                    \
+/* One definition serves both precisions: FLOAT is the element type, PRINT
+   its printer. */
+#define DEFINE_KERNELS(FLOAT, SUFFIX, PRINT)                                                    \
   static void mat4_mul_##SUFFIX(FLOAT r[16], const FLOAT a[16], const FLOAT b[16]) {     \
     for (int i = 0; i < 4; ++i)                                                          \
       for (int j = 0; j < 4; ++j) {                                                      \
@@ -77,10 +78,19 @@ static void print_f32(const char* label, float f) {
       lerp += a[n % 3] + (b[n % 3] - a[n % 3]) * t;                                      \
     }                                                                                    \
     out[5] = lerp;                                                                       \
+  }                                                                                      \
+  static void matrix_report_##SUFFIX(const FLOAT a[16], const FLOAT b[16], FLOAT r[16]) { \
+    mat4_mul_##SUFFIX(r, a, b);                                                          \
+    con_puts(#SUFFIX " matrix:");                                                        \
+    PRINT("r00", r[0]);                                                                  \
+    PRINT("r13", r[7]);                                                                  \
+    PRINT("r33", r[15]);                                                                 \
+    PRINT("det", det4_##SUFFIX(r));                                                      \
+    con_puts("\n");                                                                      \
   }
 
-DEFINE_KERNELS(double, f64)
-DEFINE_KERNELS(float, f32)
+DEFINE_KERNELS(double, f64, print_f64)
+DEFINE_KERNELS(float, f32, print_f32)
 
 static void fill_matrix_f64(double m[16], uint32_t* seed) {
   for (int n = 0; n < 16; ++n) m[n] = (double)(int32_t)title_random(seed) / 2147483648.0 * 8.0;
@@ -99,20 +109,8 @@ void run_float_kernels(void) {
   uint32_t seeds[6];
   for (int n = 0; n < 6; ++n) seeds[n] = title_random(&seed);
 
-  mat4_mul_f64(r, a, b);
-  con_puts("f64 matrix:");
-  print_f64("r00", r[0]);
-  print_f64("r13", r[7]);
-  print_f64("r33", r[15]);
-  print_f64("det", det4_f64(r));
-  con_puts("\n");
-  mat4_mul_f32(rf, af, bf);
-  con_puts("f32 matrix:");
-  print_f32("r00", rf[0]);
-  print_f32("r13", rf[7]);
-  print_f32("r33", rf[15]);
-  print_f32("det", det4_f32(rf));
-  con_puts("\n");
+  matrix_report_f64(a, b, r);
+  matrix_report_f32(af, bf, rf);
 
   double v[6];
   float vf[6];

@@ -46,18 +46,10 @@ formats::Dol convert(const testtitle::ElfFile& elf) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: elf2dol <program.elf> <main.dol>\n";
-    return 2;
-  }
-  try {
+  return testtitle::run_tool("elf2dol", "<program.elf> <main.dol>", argc, 3, [&] {
     const testtitle::ElfFile elf(argv[1]);
     const formats::Result<std::vector<uint8_t>> file = formats::write_dol(convert(elf));
     if (!file) elf.fail(file.error());
     testtitle::write_binary(argv[2], *file);
-  } catch (const std::exception& e) {
-    std::cerr << "elf2dol: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }

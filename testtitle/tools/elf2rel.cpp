@@ -154,11 +154,7 @@ class Converter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::cerr << "usage: elf2rel <module id> <module.o> <program.elf> <module.rel>\n";
-    return 2;
-  }
-  try {
+  return testtitle::run_tool("elf2rel", "<module id> <module.o> <program.elf> <module.rel>", argc, 5, [&] {
     const int index = layout::rel_module_index(static_cast<uint32_t>(std::stoul(argv[1])));
     if (index < 0) throw std::runtime_error(std::string("no module with id ") + argv[1]);
     const layout::RelModule& place = layout::kRelModules[index];
@@ -168,9 +164,5 @@ int main(int argc, char** argv) {
     const formats::Result<std::vector<uint8_t>> file = formats::write_rel(module, place.recorded_size);
     if (!file) object.fail(file.error());
     testtitle::write_binary(argv[4], *file);
-  } catch (const std::exception& e) {
-    std::cerr << "elf2rel: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }

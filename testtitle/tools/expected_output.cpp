@@ -14,13 +14,10 @@
 
 #include "expected_lines.h"
 #include "paired_reference.h"
+#include "tool_io.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: expected_output <qemu output> <expected output>\n";
-    return 2;
-  }
-  try {
+  return testtitle::run_tool("expected_output", "<qemu output> <expected output>", argc, 3, [&] {
     std::ifstream in(argv[1], std::ios::binary);
     std::stringstream portable;
     portable << in.rdbuf();
@@ -45,9 +42,5 @@ int main(int argc, char** argv) {
     std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
     file << out.str();
     if (!file) throw std::runtime_error(std::string("cannot write ") + argv[2]);
-  } catch (const std::exception& e) {
-    std::cerr << "expected_output: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "interface/game_layout.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -213,11 +214,7 @@ std::string placements(const Range& section, std::vector<Pinned> pieces, const s
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: layout_export <output directory>\n";
-    return 2;
-  }
-  try {
+  return testtitle::run_tool("layout_export", "<output directory>", argc, 2, [&] {
     const std::string dir = argv[1];
     const std::set<uint32_t> reserved = reserved_addresses();
     const std::vector<layout::Marked> runs = store_runs();
@@ -265,9 +262,5 @@ int main(int argc, char** argv) {
       std::filesystem::create_directories(module_dir);
       write_file(module_dir + "/placements.ld", frag);
     }
-  } catch (const std::exception& e) {
-    std::cerr << "layout_export: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }

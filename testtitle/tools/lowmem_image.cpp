@@ -30,19 +30,11 @@ void place(const testtitle::ElfFile& elf, std::vector<uint8_t>& image, const cha
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: lowmem_image <program.elf> <vectors.bin>\n";
-    return 2;
-  }
-  try {
+  return testtitle::run_tool("lowmem_image", "<program.elf> <vectors.bin>", argc, 3, [&] {
     const testtitle::ElfFile elf(argv[1]);
     std::vector<uint8_t> image(layout::kVectors.back() + 0x100, 0);
     place(elf, image, "vector_image", layout::kVectors.front());
     place(elf, image, "syscall_vector_image", layout::kSyscallVector);
     testtitle::write_binary(argv[2], image);
-  } catch (const std::exception& e) {
-    std::cerr << "lowmem_image: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+  });
 }
