@@ -71,6 +71,20 @@ TEST(MainDol, HookSitesAndTheCodeBesideThemArePadding) {
   }
 }
 
+TEST(MainDol, MarkedStoreAddressesHoldStores) {
+  const formats::Dol dol = read_main_dol();
+  for (const layout::Marked& m : layout::kMarked) {
+    if (std::find(layout::kMarkedIcbi.begin(), layout::kMarkedIcbi.end(), m.start) != layout::kMarkedIcbi.end()) {
+      continue;
+    }
+    for (uint32_t n = 0; n < m.count; ++n) {
+      uint32_t word = 0;
+      ASSERT_TRUE(dol_word(dol, m.start + 4 * n, word));
+      EXPECT_EQ(word >> 26, 37u) << "no stwu at 0x" << std::hex << m.start + 4 * n;  // stwu
+    }
+  }
+}
+
 TEST(MainDol, HoldsTheVectorCodeTheBootCodeInstalls) {
   const formats::Dol dol = read_main_dol();
   const std::vector<uint8_t> image = read_file(kDir + "/vectors.bin");
