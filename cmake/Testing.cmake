@@ -19,6 +19,20 @@ if(CMAKE_CROSSCOMPILING)
   add_test(NAME wine_prefix_init COMMAND wineboot -i)
   set_tests_properties(wine_prefix_init PROPERTIES
       ENVIRONMENT "${QUORVALE_WINE_ENV}" FIXTURES_SETUP wine_prefix)
+
+  # Tests that open windows (under xvfb-run) get a prefix of their own: wine
+  # ties its desktop to the display of the process that first needs it, so a
+  # desktop started by a test without a display would swallow their windows.
+  # They share this prefix one at a time: RESOURCE_LOCK wine_gui_prefix.
+  find_program(QUORVALE_XVFB_RUN xvfb-run REQUIRED)
+  set(QUORVALE_WINE_GUI_PREFIX "${CMAKE_BINARY_DIR}/wineprefix-gui")
+  set(QUORVALE_WINE_GUI_ENV
+      "WINEPREFIX=${QUORVALE_WINE_GUI_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+  add_test(NAME wine_gui_prefix_init
+      COMMAND ${QUORVALE_XVFB_RUN} -a sh -c "wineboot -i && wineserver -w")
+  set_tests_properties(wine_gui_prefix_init PROPERTIES
+      ENVIRONMENT "${QUORVALE_WINE_GUI_ENV}" FIXTURES_SETUP wine_gui_prefix
+      RESOURCE_LOCK wine_gui_prefix)
 endif()
 
 # quorvale_add_test(name SOURCES... LIBS...): one GoogleTest executable.
