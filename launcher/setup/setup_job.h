@@ -1,0 +1,34 @@
+// The one-time setup: from a disc image the player picked to the game
+// folder, the icon and the setup marker.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "pinned_digests.h"
+#include "setup_progress.h"
+
+// The system file-open dialog; the chosen path, or nothing.
+std::optional<std::wstring> choose_disc_image();
+
+// Checks the image, tests the free space and runs setup_worker on a thread
+// of its own behind the progress dialog (none in quiet mode). Empty on
+// success, "cancelled" when the player cancelled, else the player's text.
+std::wstring run_setup(const std::wstring& image_path);
+
+// The setup thread's body; reports only through `progress`, setting
+// progress.finished as its last act.
+void setup_worker(std::wstring image_path, SetupProgress& progress,
+                  const PinnedDigests& pinned = pinned_digests());
+
+// Shows the progress dialog until the worker has finished; false when the
+// dialog could not be shown.
+bool show_setup_progress(SetupProgress& progress);
+
+HRESULT CALLBACK setup_progress_callback(HWND window, UINT notification, WPARAM wparam,
+                                         LPARAM lparam, LONG_PTR reference);
+
+// The setup marker's content for an image digest.
+std::string setup_marker_text(const std::string& image_sha256);
