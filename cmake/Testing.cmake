@@ -19,6 +19,16 @@ if(CMAKE_CROSSCOMPILING)
   add_test(NAME wine_prefix_init COMMAND wineboot -i)
   set_tests_properties(wine_prefix_init PROPERTIES
       ENVIRONMENT "${QUORVALE_WINE_ENV}" FIXTURES_SETUP wine_prefix)
+
+  # Tests that open windows get a prefix of their own, one at a time: wine's
+  # desktop takes the display of the first process in a prefix, so a window
+  # test sharing a prefix with headless tests would find no display to use.
+  set(QUORVALE_WINE_DISPLAY_ENV
+      "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-display" "WINEDEBUG=-all"
+      "WINEDLLOVERRIDES=mscoree,mshtml=")
+  add_test(NAME wine_display_prefix_init COMMAND wineboot -i)
+  set_tests_properties(wine_display_prefix_init PROPERTIES
+      ENVIRONMENT "${QUORVALE_WINE_DISPLAY_ENV}" FIXTURES_SETUP wine_display_prefix)
 endif()
 
 # quorvale_add_test(name [NEEDS_DISPLAY] SOURCES... LIBS...): one GoogleTest
@@ -33,12 +43,16 @@ function(quorvale_add_test name)
   if(CMAKE_CROSSCOMPILING)
     target_link_options(${name} PRIVATE -static)
     if(T_NEEDS_DISPLAY)
-      add_test(NAME ${name} COMMAND xvfb-run -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+      add_test(NAME ${name}
+               COMMAND xvfb-run -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+      set_tests_properties(${name} PROPERTIES
+          ENVIRONMENT "${QUORVALE_WINE_DISPLAY_ENV}" FIXTURES_REQUIRED wine_display_prefix
+          RESOURCE_LOCK wine_display)
     else()
       add_test(NAME ${name} COMMAND ${name})
+      set_tests_properties(${name} PROPERTIES
+          ENVIRONMENT "${QUORVALE_WINE_ENV}" FIXTURES_REQUIRED wine_prefix)
     endif()
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "${QUORVALE_WINE_ENV}" FIXTURES_REQUIRED wine_prefix)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()

@@ -40,8 +40,7 @@ std::wstring file_name_extension(const std::wstring& path) {
 }
 
 std::wstring check_disc_image(const std::wstring& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return L"The file does not exist.";
+  if (!is_regular_file(path)) return L"The file does not exist.";
 
   const std::wstring ext = file_name_extension(path);
   if (std::find(kCompressedExtensions.begin(), kCompressedExtensions.end(), ext) !=
@@ -76,6 +75,7 @@ std::wstring check_disc_image(const std::wstring& path) {
     return L"This is revision " + std::to_wstring(header[7]) +
            L" of GQZE7K. Only revision 0 is supported.";
   }
+  std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec || size != kDiscImageBytes) {
     return L"This is GQZE7K revision 0, but the file has the wrong size (trimmed, padded, "

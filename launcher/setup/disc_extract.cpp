@@ -1,7 +1,7 @@
 #include "disc_extract.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <string_view>
 
 #include "core/files.h"
 #include "win32_owners.h"
@@ -164,16 +164,15 @@ std::wstring extract_disc(const std::wstring& image_path, const std::wstring& st
 
   uint64_t total = kApploaderOffset + apploader_bytes + dol_bytes + fst_size;
   for (const FstEntry& e : entries) {
-    if (&e != &entries.front() && !e.folder) total += e.size_or_next;
+    if (!e.folder) total += e.size_or_next;
   }
   progress.bytes_total.exchange(bytes_already_done + total);
   progress.stage.exchange(1);
 
   const std::wstring sys_dir = staging + L"\\sys";
   const std::wstring files_dir = staging + L"\\files";
-  std::error_code ignored;
-  std::filesystem::create_directories(sys_dir, ignored);
-  std::filesystem::create_directories(files_dir, ignored);
+  create_directories(sys_dir);
+  create_directories(files_dir);
 
   DiscReader reader{image.get(), progress, std::vector<uint8_t>(kCopyBufferBytes)};
   const struct {
@@ -202,7 +201,7 @@ std::wstring extract_disc(const std::wstring& image_path, const std::wstring& st
     if (!stays_below(files_root, path)) return kFstInvalid;
     if (entry.folder) {
       if (entry.size_or_next <= i || entry.size_or_next > count) return kFstInvalid;
-      std::filesystem::create_directories(path, ignored);
+      create_directories(path);
       folders.push_back({entry.size_or_next, path});
     } else if (!copy_disc_range(reader, entry.offset_or_parent, entry.size_or_next, path)) {
       return kWriteFailed;

@@ -27,17 +27,6 @@ std::string seconds_since(Clock::time_point start) {
   return text;
 }
 
-std::wstring system_error_text(DWORD code) {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      /*source=*/nullptr, code, /*language=*/0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length ? std::string(text, length) : "error " + std::to_string(code);
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
-  return to_wide(message, CP_ACP);
-}
-
 void remove_tree(const std::wstring& path) {
   std::error_code ignored;
   std::filesystem::remove_all(path, ignored);
@@ -110,9 +99,9 @@ void setup_worker(std::wstring image_path, SetupProgress& progress, const Pinned
   progress.finished.exchange(1);
 }
 
-std::wstring run_setup(const std::wstring& image_path) {
-  log_line("setting up from " + to_utf8(image_path));
-  if (std::wstring e = check_disc_image(image_path); !e.empty()) return e;
+std::wstring run_setup(const std::wstring& iso_path) {
+  log_line("setting up from " + to_utf8(iso_path));
+  if (std::wstring e = check_disc_image(iso_path); !e.empty()) return e;
 
   ULARGE_INTEGER available{};
   if (GetDiskFreeSpaceExW(launcher_paths().base_dir.c_str(), &available, nullptr, nullptr) &&
@@ -121,7 +110,7 @@ std::wstring run_setup(const std::wstring& image_path) {
   }
 
   SetupProgress progress;
-  std::thread worker(setup_worker, image_path, std::ref(progress), std::cref(pinned_digests()));
+  std::thread worker(setup_worker, iso_path, std::ref(progress), std::cref(pinned_digests()));
   if (!quiet_mode()) show_setup_progress(progress);
   worker.join();
   return progress.error;

@@ -4,19 +4,11 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
 #include "pinned_digests.h"
+#include "setup_entry.h"  // run_setup, choose_disc_image
 #include "setup_progress.h"
-
-// The system file-open dialog; the chosen path, or nothing.
-std::optional<std::wstring> choose_disc_image();
-
-// Checks the image, tests the free space and runs setup_worker on a thread
-// of its own behind the progress dialog (none in quiet mode). Empty on
-// success, "cancelled" when the player cancelled, else the player's text.
-std::wstring run_setup(const std::wstring& image_path);
 
 // The setup thread's body; reports only through `progress`, setting
 // progress.finished as its last act.

@@ -1,7 +1,6 @@
 #include "sha256.h"
 
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include "core/files.h"

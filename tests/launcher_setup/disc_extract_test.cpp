@@ -162,7 +162,8 @@ TEST_F(Extract, HostileNamesStayInsideStaging) {
   };
   write_file(root + L"\\outside\\keep.txt", "keep");
   write_image(image_path, TestImage{});
-  const auto before = tree_listing(root, root + L"\\stage");
+  fs::create_directories(staging);
+  const auto before = tree_listing(root, staging);
   for (const Case& c : cases) {
     SCOPED_TRACE("name '" + c.name + "'");
     for (bool as_folder : {false, true}) {
@@ -177,7 +178,7 @@ TEST_F(Extract, HostileNamesStayInsideStaging) {
       image.data = {{kTestDataStart, "evil"}};
       const std::wstring result = run(image);
       EXPECT_TRUE(result.empty() || result == kInvalid) << to_utf8(result);
-      EXPECT_EQ(tree_listing(root, root + L"\\stage"), before);
+      EXPECT_EQ(tree_listing(root, staging), before);
       if (!c.expected.empty()) {
         EXPECT_EQ(result, L"");
         const std::wstring inside = staging + L"\\files\\" + c.expected;
@@ -187,8 +188,11 @@ TEST_F(Extract, HostileNamesStayInsideStaging) {
   }
 }
 
-TEST_F(Extract, CancelBeforeAStepClosesThePartFile) {
-  write_image(image_path, with_tree(TestImage{}, {{"f", std::string(0x300000, 'f')}}));
+TEST_F(Extract, CancelBetweenStepsClosesThePartFile) {
+  // 256 MiB of sparse file data: far more steps than the watcher needs to
+  // notice the first one.
+  constexpr uint32_t kLength = 256u << 20;
+  write_image(image_path, with_tree(TestImage{}, {{"big", "", false, kLength}}));
   FileHandle image(CreateFileW(image_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, 0, nullptr));
   DiscReader reader{image.get(), progress, std::vector<uint8_t>(0x100000)};
@@ -199,9 +203,9 @@ TEST_F(Extract, CancelBeforeAStepClosesThePartFile) {
     while (progress.bytes_done.load() == 0) std::this_thread::yield();
     progress.cancel_requested = 1;
   });
-  EXPECT_THROW(copy_disc_range(reader, kTestDataStart, 0x300000, out), Cancelled);
+  EXPECT_THROW(copy_disc_range(reader, kTestDataStart, kLength, out), Cancelled);
   watcher.join();
-  EXPECT_LT(fs::file_size(out), 0x300000u);
+  EXPECT_LT(fs::file_size(out), kLength);
   EXPECT_EQ(fs::file_size(out) % 0x100000, 0u);
   EXPECT_EQ(fs::file_size(out), progress.bytes_done.load());
   EXPECT_TRUE(fs::remove(out)) << "the part file is still open";

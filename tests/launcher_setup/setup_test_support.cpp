@@ -2,12 +2,10 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "core/paths.h"
 #include "setup/sha256.h"
 
 namespace fs = std::filesystem;
@@ -43,19 +41,8 @@ std::set<std::wstring> tree_listing(const std::wstring& root, const std::wstring
 }
 
 void TempFolderTest::SetUp() {
-  static std::atomic<int> counter{0};
-  root = (fs::temp_directory_path() / ("quorvale-setup-" + std::to_string(GetCurrentProcessId()) +
-                                       "-" + std::to_string(counter++)))
-             .wstring();
-  fs::remove_all(root);
-  base = root + L"\\release";
-  fs::create_directories(base);
-  init_launcher_paths_for(base);
-}
-
-void TempFolderTest::TearDown() {
-  std::error_code ec;
-  fs::remove_all(root, ec);
+  folder = std::make_unique<ReleaseFolder>();
+  root = folder->dir();
 }
 
 std::string test_coin_block() {
@@ -87,8 +74,8 @@ PinnedDigests digests_of(const std::wstring& image_path, const TestImage& image)
   return d;
 }
 
-TestImage game_image() {
-  std::vector<TestFile> files;
+TestImage game_image(const std::vector<TestFile>& extra) {
+  std::vector<TestFile> files = extra;
   const char* rels[] = {"QZUSED", "QZUSOP", "QZUSPF", "QZUSS1", "QZUSS2", "QZUSS4", "QZUSS5", "QZUSTT"};
   for (size_t i = 0; i < 8; ++i) files.push_back({std::string("dll/") + rels[i] + ".rel", module_content(i)});
   // The first candidate holds some other block where the coin would be.

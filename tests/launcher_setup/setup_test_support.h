@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
+#include "release_folder.h"
 #include "setup/pinned_digests.h"
 #include "test_disc.h"
 
@@ -17,13 +19,14 @@ bool exists(const std::wstring& path);
 // Every path below root (relative, '\\' separated), leaving out one subtree.
 std::set<std::wstring> tree_listing(const std::wstring& root, const std::wstring& except = L"");
 
-// A fresh folder per test; the launcher's paths point at root\release.
+// A fresh release folder per test (quiet mode on); images and other files
+// of a test go into it too, beside the game folder.
 class TempFolderTest : public ::testing::Test {
  public:
   void SetUp() override;
-  void TearDown() override;
-  std::wstring root;
-  std::wstring base;  // root\release
+  void TearDown() override { folder.reset(); }
+  std::unique_ptr<ReleaseFolder> folder;
+  std::wstring root;  // the release folder
 };
 
 // The coin texture block the game images carry.
@@ -31,8 +34,8 @@ std::string test_coin_block();
 
 // A disc image with the program files setup verifies, the coin texture in
 // the second candidate file (the first holds a wrong block) and a few more
-// files.
-TestImage game_image();
+// files, and the extra files given.
+TestImage game_image(const std::vector<TestFile>& extra = {});
 
 // The digests of a written image file and its program files.
 PinnedDigests digests_of(const std::wstring& image_path, const TestImage& image);

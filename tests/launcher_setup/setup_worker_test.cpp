@@ -115,8 +115,13 @@ TEST_F(Worker, FailuresKeepThePreviousGame) {
   }
 }
 
-// A test hook on cancel_requested: ask to stop once copying has begun.
+// A test hook on cancel_requested: ask to stop once copying has begun. The
+// image carries 64 MiB of sparse file data, far more than the copying that
+// can happen before the hook reacts.
 TEST_F(Worker, CancelDuringCopyingRemovesStaging) {
+  image = game_image({{"zz/big.bin", "", false, 64u << 20}});
+  write_image(image_path, image);
+  pinned = digests_of(image_path, image);
   previous_game();
   std::thread hook([&] {
     while (progress.stage.load() != 1 && !progress.finished.load()) std::this_thread::yield();

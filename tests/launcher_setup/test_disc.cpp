@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -26,6 +27,7 @@ size_t align(size_t v, size_t a) { return (v + a - 1) / a * a; }
 struct Node {
   std::map<std::string, std::unique_ptr<Node>> children;
   std::string data;
+  uint32_t zeros = 0;
   bool folder = true;
 };
 
@@ -34,6 +36,7 @@ struct TreeWriter {
   std::string names;
   uint32_t next_data = kTestDataStart;
   std::vector<std::pair<uint32_t, std::string>> data;
+  uint64_t end = 0;
 
   void write_children(const Node& folder, uint32_t folder_index) {
     for (const auto& [name, child] : folder.children) {
@@ -47,10 +50,12 @@ struct TreeWriter {
         write_children(*child, index);
         entries[index].size_or_next = static_cast<uint32_t>(entries.size());
       } else {
+        const size_t size = child->zeros ? child->zeros : child->data.size();
         entries[index].offset_or_parent = next_data;
-        entries[index].size_or_next = static_cast<uint32_t>(child->data.size());
-        data.emplace_back(next_data, child->data);
-        next_data = static_cast<uint32_t>(align(next_data + child->data.size(), 32));
+        entries[index].size_or_next = static_cast<uint32_t>(size);
+        if (!child->zeros) data.emplace_back(next_data, child->data);
+        end = next_data + size;
+        next_data = static_cast<uint32_t>(align(end, 32));
       }
     }
   }
@@ -98,6 +103,7 @@ TestImage with_tree(TestImage image, const std::vector<TestFile>& files) {
     }
     at->folder = f.folder;
     at->data = f.data;
+    at->zeros = f.zeros;
   }
   TreeWriter w;
   w.entries.push_back({1, 0, 0, 0});
@@ -105,10 +111,14 @@ TestImage with_tree(TestImage image, const std::vector<TestFile>& files) {
   w.entries[0].size_or_next = static_cast<uint32_t>(w.entries.size());
   image.fst = fst_bytes(w.entries, w.names);
   image.data.insert(image.data.end(), w.data.begin(), w.data.end());
+  image.size = std::max(image.size, w.end);
   return image;
 }
 
-std::string image_bytes(const TestImage& image) {
+namespace {
+
+// The system area and the file table, up to the end of the table.
+std::string image_head(const TestImage& image) {
   std::string out(0x2440, '\0');
   place(out, 0, image.id);
   out[7] = static_cast<char>(image.revision);
@@ -132,23 +142,37 @@ std::string image_bytes(const TestImage& image) {
   put_be32(out, 0x424, static_cast<uint32_t>(fst_at));
   put_be32(out, 0x428, image.fst_size_word ? image.fst_size_word : static_cast<uint32_t>(image.fst.size()));
   put_be32(out, 0x42C, static_cast<uint32_t>(image.fst.size()));
-  if (!image.data.empty() && fst_at + image.fst.size() > image.data.front().first) {
-    throw std::logic_error("test image: the file table overlaps the file data");
+  for (const auto& [at, bytes] : image.data) {
+    if (at < out.size()) throw std::logic_error("test image: file data overlaps the file table");
   }
+  return out;
+}
+
+}  // namespace
+
+std::string image_bytes(const TestImage& image) {
+  std::string out = image_head(image);
   for (const auto& [at, bytes] : image.data) place(out, at, bytes);
   return out;
 }
 
 void write_image(const std::wstring& path, const TestImage& image) {
-  const std::string bytes = image_bytes(image);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create test image");
-  DWORD written = 0;
-  bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size();
-  if (ok && image.size > bytes.size()) {
-    LARGE_INTEGER end;
+  auto write_at = [&](uint64_t at, const std::string& bytes) {
+    LARGE_INTEGER pos;
+    pos.QuadPart = static_cast<LONGLONG>(at);
+    DWORD written = 0;
+    return SetFilePointerEx(file, pos, nullptr, FILE_BEGIN) &&
+           WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+  };
+  bool ok = write_at(0, image_head(image));
+  for (const auto& [at, bytes] : image.data) ok = ok && write_at(at, bytes);
+  LARGE_INTEGER end{};
+  ok = ok && GetFileSizeEx(file, &end);
+  if (ok && image.size > static_cast<uint64_t>(end.QuadPart)) {
     end.QuadPart = static_cast<LONGLONG>(image.size);
     ok = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
   }

@@ -39,7 +39,8 @@ std::string make_dol(const std::vector<std::string>& text_sections);
 struct TestFile {
   std::string path;  // '/' separated, raw name bytes (code page 932)
   std::string data;
-  bool folder = false;  // an empty folder
+  bool folder = false;    // an empty folder
+  uint32_t zeros = 0;     // a file of this many zero bytes, left sparse in the image
 };
 
 // The image with a file table holding these files (folders made as needed,
@@ -49,5 +50,6 @@ TestImage with_tree(TestImage image, const std::vector<TestFile>& files);
 // The image bytes up to the last byte placed (the sparse tail is not included).
 std::string image_bytes(const TestImage& image);
 
-// Writes the image; a size beyond the content is reached sparsely.
+// Writes the image; gaps between the pieces and a size beyond the content
+// stay sparse.
 void write_image(const std::wstring& path, const TestImage& image);
