@@ -35,18 +35,28 @@ if(CMAKE_CROSSCOMPILING)
       RESOURCE_LOCK wine_gui_prefix)
 endif()
 
-# quorvale_add_test(name SOURCES... LIBS...): one GoogleTest executable.
-# Natively every test case is registered with CTest; under wine the whole
-# executable is one CTest test (each wine start costs about a second).
+# quorvale_add_test(name [NEEDS_DISPLAY] SOURCES... LIBS...): one GoogleTest
+# executable. Natively every test case is registered with CTest; under wine
+# the whole executable is one CTest test (each wine start costs about a
+# second). NEEDS_DISPLAY runs it on a virtual X display (wine needs one to
+# create windows).
 function(quorvale_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "NEEDS_DISPLAY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
     target_link_options(${name} PRIVATE -static)
-    add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "${QUORVALE_WINE_ENV}" FIXTURES_REQUIRED wine_prefix)
+    if(T_NEEDS_DISPLAY)
+      add_test(NAME ${name}
+               COMMAND ${QUORVALE_XVFB_RUN} -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+      set_tests_properties(${name} PROPERTIES
+          ENVIRONMENT "${QUORVALE_WINE_GUI_ENV}" FIXTURES_REQUIRED wine_gui_prefix
+          RESOURCE_LOCK wine_gui_prefix)
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+      set_tests_properties(${name} PROPERTIES
+          ENVIRONMENT "${QUORVALE_WINE_ENV}" FIXTURES_REQUIRED wine_prefix)
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()
