@@ -173,6 +173,11 @@ inline constexpr uint32_t kModuleListTail = 0x800030CC;
 // end exclusive: the main program's data and bss must cover it.
 inline constexpr Range kEnhancementData = {0x801C5820, 0x801FE6D0};
 
+// The one further special register the guest state record holds
+// (extra_spr): the write-gather pipe address register WPAR, which the
+// graphics code at 0x8016393C reads into r31 and at 0x80163BD8 writes back.
+inline constexpr uint32_t kExtraSpr = 921;
+
 // --- Enhancement hook sites ---------------------------------------------------
 enum class Hook {
   CheatPlayerTick,
