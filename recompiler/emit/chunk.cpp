@@ -29,11 +29,11 @@ void emit_listing_line(Emitter& e) {
 std::string emit_loop_function(const WindowAnalysis& w, const Loop& loop) {
   std::string body;
   Emitter e(w, body, Mode::Loop);
-  const size_t head = w.index(loop.head), last = w.index(loop.exit) - 1;
+  const size_t first = w.index(loop.head), last = w.index(loop.exit) - 1;
   e.line("for (;;) {");
   e.line("ctx->downcount -= " + std::to_string(loop.charge) + ";");
-  e.line("ctx->pc = " + h(loop.head) + ";");
-  for (size_t i = head; i < last; ++i) {
+  e.line("ctx->pc = " + Emitter::guest_pc(loop.head) + ";");
+  for (size_t i = first; i < last; ++i) {
     e.at(i);
     emit_listing_line(e);
     emit_instruction(e);
@@ -41,8 +41,9 @@ std::string emit_loop_function(const WindowAnalysis& w, const Loop& loop) {
   e.at(last);
   emit_listing_line(e);
   const std::string cond = branch_condition(e);
-  e.line("if (!(" + cond + ")) { ctx->pc = " + h(loop.exit) + "; return " + h(loop.exit) + "; }");
-  e.line("if (guest::budget_spent(ctx)) { ctx->pc = " + h(loop.head) + "; return " + h(loop.head) + "; }");
+  const std::string exit = Emitter::guest_pc(loop.exit), head = Emitter::guest_pc(loop.head);
+  e.line("if (!(" + cond + ")) { ctx->pc = " + exit + "; return " + exit + "; }");
+  e.line("if (guest::budget_spent(ctx)) { ctx->pc = " + head + "; return " + head + "; }");
   e.line("}");
   return "extern \"C\" uint32_t " + loop.function + "(PpcContext* ctx) {\n" + body + "}\n\n";
 }
@@ -59,9 +60,9 @@ std::string segment_name(const WindowAnalysis& w, size_t segment) {
 void emit_loop_call(Emitter& e, const Loop& loop) {
   e.line("{ const uint32_t next = " + loop.function + "(ctx);");
   if (e.in_segment(loop.exit)) {
-    e.line("  if (next == " + h(loop.exit) + ") goto " + Emitter::label_block(loop.exit) + ";");
+    e.line("  if (next == " + Emitter::guest_pc(loop.exit) + ") goto " + Emitter::label_block(loop.exit) + ";");
   } else if (e.w.contains(loop.exit)) {
-    e.line("  if (next == " + h(loop.exit) + ") { *more = true; return; }");
+    e.line("  if (next == " + Emitter::guest_pc(loop.exit) + ") { *more = true; return; }");
   } else {
     e.line("  (void)next;");
   }
@@ -105,11 +106,11 @@ Body emit_body(const WindowAnalysis& w, size_t segment, size_t first, size_t las
   }
   if (last == w.count()) {
     e.comment("falling through past the window's end");
-    e.line("ctx->pc = " + h(w.spec.end) + ";");
+    e.line("ctx->pc = " + Emitter::guest_pc(w.spec.end) + ";");
     e.line("return;");
   } else {
     e.comment("falling through into the next segment");
-    e.line("ctx->pc = " + h(w.pc(last)) + ";");
+    e.line("ctx->pc = " + Emitter::guest_pc(w.pc(last)) + ";");
     e.continue_in_window();
   }
   return body;

@@ -54,8 +54,12 @@ class Emitter {
   void jump(uint32_t target, bool check_budget);
   void illegal();                                // program exception 0x80000, return
   void hand_over();                              // runner's handler as the last act
-  // The pc expression of the next instruction and of a window address.
   uint32_t next_pc() const { return pc + 4; }
+  // The value a guest pc takes when it is stored in the record or handed to
+  // a routine: for fixed-address code the address itself. (Code translated
+  // at a link-time address stores its run-time address instead.)
+  static std::string guest_pc(uint32_t at) { return hex(at); }
+  std::string here() const { return guest_pc(pc); }
 
   // --- operand text --------------------------------------------------------------
   static std::string r(uint32_t n);
