@@ -28,7 +28,7 @@ void emit_listing_line(Emitter& e) {
 
 std::string emit_loop_function(const WindowAnalysis& w, const Loop& loop) {
   std::string body;
-  Emitter e(w, body, Mode::Loop);
+  Emitter e(w, body);
   const size_t first = w.index(loop.head), last = w.index(loop.exit) - 1;
   e.line("for (;;) {");
   e.line("ctx->downcount -= " + std::to_string(loop.charge) + ";");
@@ -72,7 +72,7 @@ void emit_loop_call(Emitter& e, const Loop& loop) {
 // Instructions [first, last) of the window, the code of one segment.
 Body emit_body(const WindowAnalysis& w, size_t segment, size_t first, size_t last) {
   Body body;
-  Emitter e(w, body.code, Mode::Chunk);
+  Emitter e(w, body.code);
   e.set_segment(segment);
   for (size_t i = first; i < last;) {
     e.at(i);

@@ -12,15 +12,11 @@
 
 namespace recomp {
 
-enum class Mode {
-  Chunk,  // inside a chunk, vector stub or real-mode function
-  Loop,   // the body of a loop function: no exits, no hooks
-};
-
 class Emitter {
  public:
-  Emitter(const WindowAnalysis& window, std::string& out, Mode mode)
-      : w(window), out_(out), mode_(mode) {}
+  // Writes into out. The same handlers serve chunk code and loop bodies:
+  // a loop body holds only instructions that never leave.
+  Emitter(const WindowAnalysis& window, std::string& out) : w(window), out_(out) {}
 
   const WindowAnalysis& w;
   ppc::Insn in;
@@ -32,7 +28,6 @@ class Emitter {
     in = w.insns[i];
     pc = w.pc(i);
   }
-  Mode mode() const { return mode_; }
   // The segment being written: in-window targets outside it are reached
   // through the window function's loop.
   void set_segment(size_t segment) { segment_ = segment; }
@@ -76,7 +71,6 @@ class Emitter {
 
  private:
   std::string& out_;
-  Mode mode_;
   size_t segment_ = 0;
 };
 
