@@ -20,15 +20,19 @@ if(CMAKE_CROSSCOMPILING)
   set_tests_properties(wine_prefix_init PROPERTIES
       ENVIRONMENT "${QUORVALE_WINE_ENV}" FIXTURES_SETUP wine_prefix)
 
-  # Tests that open windows get a prefix of their own, one at a time: wine's
-  # desktop takes the display of the first process in a prefix, so a window
-  # test sharing a prefix with headless tests would find no display to use.
-  set(QUORVALE_WINE_DISPLAY_ENV
-      "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-display" "WINEDEBUG=-all"
-      "WINEDLLOVERRIDES=mscoree,mshtml=")
-  add_test(NAME wine_display_prefix_init COMMAND wineboot -i)
-  set_tests_properties(wine_display_prefix_init PROPERTIES
-      ENVIRONMENT "${QUORVALE_WINE_DISPLAY_ENV}" FIXTURES_SETUP wine_display_prefix)
+  # Tests that open windows (under xvfb-run) get a prefix of their own: wine
+  # ties its desktop to the display of the process that first needs it, so a
+  # desktop started by a test without a display would swallow their windows.
+  # They share this prefix one at a time: RESOURCE_LOCK wine_gui_prefix.
+  find_program(QUORVALE_XVFB_RUN xvfb-run REQUIRED)
+  set(QUORVALE_WINE_GUI_PREFIX "${CMAKE_BINARY_DIR}/wineprefix-gui")
+  set(QUORVALE_WINE_GUI_ENV
+      "WINEPREFIX=${QUORVALE_WINE_GUI_PREFIX}" "WINEDEBUG=-all" "WINEDLLOVERRIDES=mscoree,mshtml=")
+  add_test(NAME wine_gui_prefix_init
+      COMMAND ${QUORVALE_XVFB_RUN} -a sh -c "wineboot -i && wineserver -w")
+  set_tests_properties(wine_gui_prefix_init PROPERTIES
+      ENVIRONMENT "${QUORVALE_WINE_GUI_ENV}" FIXTURES_SETUP wine_gui_prefix
+      RESOURCE_LOCK wine_gui_prefix)
 endif()
 
 # quorvale_add_test(name [NEEDS_DISPLAY] SOURCES... LIBS...): one GoogleTest
@@ -44,10 +48,10 @@ function(quorvale_add_test name)
     target_link_options(${name} PRIVATE -static)
     if(T_NEEDS_DISPLAY)
       add_test(NAME ${name}
-               COMMAND xvfb-run -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+               COMMAND ${QUORVALE_XVFB_RUN} -a ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
       set_tests_properties(${name} PROPERTIES
-          ENVIRONMENT "${QUORVALE_WINE_DISPLAY_ENV}" FIXTURES_REQUIRED wine_display_prefix
-          RESOURCE_LOCK wine_display)
+          ENVIRONMENT "${QUORVALE_WINE_GUI_ENV}" FIXTURES_REQUIRED wine_gui_prefix
+          RESOURCE_LOCK wine_gui_prefix)
     else()
       add_test(NAME ${name} COMMAND ${name})
       set_tests_properties(${name} PROPERTIES

@@ -57,9 +57,9 @@ const Device* GuestMachine::find_device(uint32_t address) const {
 uint64_t GuestMachine::on_slow_read(PpcContext* ctx, uint32_t address, uint8_t size) {
   GuestMachine& m = of(ctx);
   if (const Device* d = m.find_device(address); d && d->read) return d->read(address, size);
-  if (m.config_.physical_ram && address <= m.ram_.size() && size <= m.ram_.size() - address) {
+  if (const uint8_t* p = m.physical_bytes(address, size)) {
     uint64_t v = 0;
-    for (uint8_t i = 0; i < size; ++i) v = v << 8 | m.ram_[address + i];
+    for (uint8_t i = 0; i < size; ++i) v = v << 8 | p[i];
     return v;
   }
   m.unmapped_.push_back({address, size, false, 0, ctx->pc});
@@ -72,8 +72,8 @@ void GuestMachine::on_slow_write(PpcContext* ctx, uint32_t address, uint64_t val
     d->write(address, value, size);
     return;
   }
-  if (m.config_.physical_ram && address <= m.ram_.size() && size <= m.ram_.size() - address) {
-    for (int i = size - 1; i >= 0; --i, value >>= 8) m.ram_[address + i] = static_cast<uint8_t>(value);
+  if (uint8_t* p = m.physical_bytes(address, size)) {
+    for (int i = size - 1; i >= 0; --i, value >>= 8) p[i] = static_cast<uint8_t>(value);
     return;
   }
   m.unmapped_.push_back({address, size, true, value, ctx->pc});
@@ -96,6 +96,36 @@ void GuestMachine::write32(uint32_t guest_address, uint32_t value) {
 void GuestMachine::write_bytes(uint32_t guest_address, std::span<const uint8_t> bytes) {
   if (bytes.empty()) return;
   std::memcpy(ram_at(guest_address, static_cast<uint32_t>(bytes.size())), bytes.data(), bytes.size());
+}
+
+uint64_t GuestMachine::time_base() const { return uint64_t{ctx_->tbu} << 32 | ctx_->tbl; }
+
+void GuestMachine::advance_time(int64_t cycles) {
+  if (cycles <= 0) return;
+  time_remainder_ += cycles;
+  const uint64_t tb = time_base() + static_cast<uint64_t>(time_remainder_ / kCyclesPerTimeBaseTick);
+  time_remainder_ %= kCyclesPerTimeBaseTick;
+  ctx_->tbl = static_cast<uint32_t>(tb);
+  ctx_->tbu = static_cast<uint32_t>(tb >> 32);
+}
+
+void GuestMachine::request_stop(Stop stop) {
+  if (!stop_) stop_ = std::move(stop);
+}
+
+namespace {
+bool fits(uint32_t off, uint32_t n, size_t size) { return size >= n && off <= size - n; }
+}  // namespace
+
+uint8_t* GuestMachine::physical_bytes(uint32_t address, uint32_t n) {
+  return config_.physical_ram && fits(address, n, ram_.size()) ? ram_.data() + address : nullptr;
+}
+
+uint8_t* GuestMachine::host_bytes(uint32_t ea, uint32_t n) {
+  const uint32_t a = ea & 0xBFFFFFFF;
+  if (fits(a + 0x70000000u, n, window2_.size())) return window2_.data() + (a + 0x70000000u);
+  if (fits(a + 0x80000000u, n, ram_.size())) return ram_.data() + (a + 0x80000000u);
+  return physical_bytes(ea, n);
 }
 
 int GuestMachine::on_journal(uint32_t ram_offset, uint32_t size, void* self) {

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/system_registers.h"
 #include "runtime/ppc_context.h"
 
 namespace vorrek {
@@ -50,6 +52,25 @@ struct JournalEntry {
 
 using SetJournalFn = void (*)(MemWriteJournalFn fn, void* context);
 
+// Why the machine stopped running guest code.
+enum class StopKind {
+  Exited,              // the title wrote its status to the console's exit port
+  NoTranslatedCode,    // the dispatcher found nothing at pc (there is no interpreter)
+  UnknownInstruction,  // a handed-over instruction the runner does not carry out
+  ExceptionInVector,   // an exception raised by the vector code it enters
+  StepLimit,           // the caller's bound on dispatcher calls was reached
+};
+
+struct Stop {
+  StopKind kind = StopKind::Exited;
+  uint32_t pc = 0;
+  uint32_t status = 0;  // Exited: the title's status
+  std::string message;
+};
+
+// The CPU clock runs 12 times faster than the time base (bus clock / 4).
+inline constexpr int64_t kCyclesPerTimeBaseTick = 12;
+
 class GuestMachine {
  public:
   explicit GuestMachine(const MachineConfig& config = {});
@@ -70,6 +91,21 @@ class GuestMachine {
   void set_code_hook(CodeHookFn fn) { ctx_->code_hook = fn; }
   void refill_budget() { ctx_->downcount = config_.budget; }
 
+  SystemRegisters& system_registers() { return sys_; }
+  // The time base of the record, as one 64-bit count.
+  uint64_t time_base() const;
+  // Advances the time base by the cycles the guest spent.
+  void advance_time(int64_t cycles);
+
+  // The first request holds; later ones are ignored.
+  void request_stop(Stop stop);
+  const std::optional<Stop>& stop() const { return stop_; }
+
+  // Host bytes of n guest bytes at ea by the memory rule (second window
+  // first, then main RAM, mirrors masked; physical addresses reach RAM when
+  // configured), or null when they do not lie in guest memory.
+  uint8_t* host_bytes(uint32_t ea, uint32_t n);
+
   // Host views of guest main RAM by guest address (either mirror).
   uint8_t* ram_at(uint32_t guest_address, uint32_t length);
   uint32_t read32(uint32_t guest_address);
@@ -88,6 +124,8 @@ class GuestMachine {
   static void on_slow_write(PpcContext* ctx, uint32_t address, uint64_t value, uint8_t size);
   static int on_journal(uint32_t ram_offset, uint32_t size, void* self);
   const Device* find_device(uint32_t address) const;
+  // RAM at a physical (untranslated) address, when configured.
+  uint8_t* physical_bytes(uint32_t address, uint32_t n);
 
   MachineConfig config_;
   PpcContext* ctx_ = nullptr;
@@ -96,6 +134,9 @@ class GuestMachine {
   std::vector<Device> devices_;
   std::vector<UnmappedAccess> unmapped_;
   std::vector<JournalEntry> journal_;
+  SystemRegisters sys_;
+  int64_t time_remainder_ = 0;
+  std::optional<Stop> stop_;
 };
 
 }  // namespace vorrek

@@ -1,0 +1,24 @@
+#include "core/console.h"
+
+#include "core/test_devices.h"
+
+namespace vorrek {
+
+Console::Console(GuestMachine& machine, std::function<void(char)> echo)
+    : machine_(machine), echo_(std::move(echo)) {
+  machine_.add_device({"console", VORREK_CONSOLE_PUTC, VORREK_CONSOLE_EXIT + 4 - VORREK_CONSOLE_PUTC,
+                       [](uint32_t, uint8_t) -> uint64_t { return 0; },
+                       [this](uint32_t address, uint64_t value, uint8_t size) { write(address, value, size); }});
+}
+
+void Console::write(uint32_t address, uint64_t value, uint8_t size) {
+  if (address == VORREK_CONSOLE_PUTC && size == 1) {
+    const char c = static_cast<char>(value);
+    text_ += c;
+    if (echo_) echo_(c);
+  } else if (address == VORREK_CONSOLE_EXIT && size == 4) {
+    machine_.request_stop({StopKind::Exited, machine_.ctx()->pc, static_cast<uint32_t>(value), {}});
+  }
+}
+
+}  // namespace vorrek

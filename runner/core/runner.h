@@ -1,0 +1,72 @@
+// One run of a game tree through the module: load and check the module, set
+// up the guest machine as the console's boot leaves it, load the main
+// program and run the dispatch loop.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "core/dispatch_loop.h"
+#include "core/guest_machine.h"
+#include "core/module_library.h"
+
+namespace vorrek {
+
+// The run could not be set up: module, descriptor or game files unusable.
+class SetupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct RunnerOptions {
+  std::filesystem::path game_dir;     // holds sys/main.dol (and sys/boot.bin)
+  std::filesystem::path module_file;
+  // A raw image of physical memory from address 0 whose exception vectors
+  // (0x100 on) are installed before the start; empty when the title
+  // installs its own.
+  std::filesystem::path vector_image;
+  int64_t budget = 20000;
+  uint64_t max_dispatches = 0;  // 0: no bound
+  std::function<void(char)> console_echo;
+};
+
+struct RunResult {
+  Stop stop;
+  std::string console;
+  uint64_t dispatches = 0;
+  ExceptionLog exceptions;
+};
+
+// Machine state at the main program's entry: translation and floating point
+// on, recoverable interrupt, and a stack just below the top of main RAM.
+inline constexpr uint32_t kEntryMsr = 0x00002032;  // FP | IR | DR | RI
+inline constexpr uint32_t kStackBelowTop = 0x10;
+
+class Runner {
+ public:
+  // Everything up to the first dispatch; throws SetupError or ModuleError.
+  explicit Runner(const RunnerOptions& options);
+
+  RunResult run();
+
+  const ModuleDescriptor& descriptor() const { return *descriptor_; }
+  ModuleLibrary& module() { return *module_; }
+  GuestMachine& machine() { return *machine_; }
+
+ private:
+  void boot_low_memory(const std::vector<uint8_t>& boot_bin);
+
+  RunnerOptions options_;
+  std::unique_ptr<ModuleLibrary> module_;
+  const ModuleDescriptor* descriptor_ = nullptr;
+  std::unique_ptr<GuestMachine> machine_;
+  std::unique_ptr<Console> console_;
+};
+
+}  // namespace vorrek

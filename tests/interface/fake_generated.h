@@ -1,0 +1,17 @@
+// Recording fakes of the generated code: each translated function notes
+// itself and the pc it was entered with, and changes nothing else.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+enum class Translated { Init, Main, Vector, RealMode };
+
+struct TranslatedCall {
+  Translated fn;
+  uint32_t index;  // main slot or vector address; 0 otherwise
+  uint32_t pc;
+  bool operator==(const TranslatedCall&) const = default;
+};
+
+std::vector<TranslatedCall>& translated_calls();
