@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/paths.h"
 #include "icon/game_icon.h"
+#include "setup/disc_extract.h"
 #include "icon_image.h"
 #include "setup/sha256.h"
 #include "setup_test_support.h"
@@ -69,6 +70,24 @@ TEST_F(GameIcon, TakesTheFirstCandidateWhoseDigestMatches) {
   fs::create_directories(launcher_paths().icon_file);  // cannot be replaced by a file
   write_game_icon(pinned);
   EXPECT_NE(log().find("could not write the game icon"), std::string::npos);
+}
+
+// The test disc's variant whose first coin block is damaged: the icon comes
+// from the second resource file, checked against the build's own digest.
+TEST_F(GameIcon, TestDiscWithOnlyTheSecondCoin) {
+#ifndef QUORVALE_TEST_DISC_DIR
+  GTEST_SKIP() << "built without the test disc";
+#else
+  SetupProgress progress;
+  ASSERT_EQ(extract_disc(std::wstring(QUORVALE_TEST_DISC_DIR) + L"\\variants\\coin_only_second.iso",
+                         launcher_paths().game_dir, progress, 0),
+            L"");
+  write_game_icon();
+  const std::string aop = read_file(launcher_paths().game_dir + L"\\files\\rsc\\AOP.RSC");
+  ASSERT_GE(aop.size(), 0x19E660u + 512);
+  EXPECT_TRUE(read_file(launcher_paths().icon_file) ==
+              render_icon_images(reinterpret_cast<const uint8_t*>(aop.data() + 0x19E660)));
+#endif
 }
 
 // The system's own icon loader reads every size of the written file.

@@ -7,14 +7,18 @@
 #  - the progress dialog in a real window, cancelled with its Cancel button:
 #    no staging folder left, the previous game kept; screenshots in <out>.
 #
-#   setup_e2e.sh <QuorvaleRecomp.exe> <disc image> <extracted tree> <pinned digests>
-#                <icon tool> <out>
+#   setup_e2e.sh <QuorvaleRecomp.exe> <window_texts.exe> <test disc folder> <icon tool> <out>
+#
+# The test disc folder holds GQZE7K.iso, the tree extracted from it
+# (GQZE7K/), pinned_digests.txt (which the launcher was built with) and the
+# broken variants (variants/<name>.iso).
 #
 # Runs under a virtual display (xvfb-run); WINEPREFIX and friends come from
 # the environment.
 set -uo pipefail
 
-launcher=$1 disc=$(realpath "$2") tree=$3 digests=$4 icon_tool=$5 out=$6
+launcher=$1 probe=$2 disc=$(realpath "$3/GQZE7K.iso") tree=$3/GQZE7K digests=$3/pinned_digests.txt
+variants=$3/variants icon_tool=$4 out=$5
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,29 +47,24 @@ run_quiet() {  # release, image; leaves the exit code in <release>/code
   echo $? >"$1/code"
 }
 
-# Broken images, built from the disc's header: the checks look at the
-# header and the size; one with the right header and size but other
-# content is caught by the image digest.
-head -c 1088 "$disc" >"$work/header"
-variant() {  # name, then offset:hexbytes patches
-  local file="$work/$1"
-  shift
-  cp "$work/header" "$file"
-  for p in "$@"; do printf "$(echo "${p#*:}" | sed 's/../\\x&/g')" |
-    dd of="$file" bs=1 seek=$((${p%%:*})) conv=notrunc status=none; done
-  echo "$file"
-}
-full_size() { truncate -s $((0x57058000 + ${2:-0})) "$1"; echo "$1"; }
-
-declare -A expected
-expected[$(variant disc.RVZ)]="This is a compressed disc image. Convert it to a plain .iso first (Dolphin: right-click the game > Convert File... > ISO)."
-expected[$(variant magic.iso 0x1f:3e)]="This is not a GameCube disc image (.iso)."
-expected[$(variant other.iso 0:47414c45)]="This disc is a different game (GALE7K). Quorvale Recomp needs Quorvale, USA (GQZE7K)."
-expected[$(variant europe.iso 3:50)]="This is the Europe version of Quorvale (GQZP7K). Only the USA version (GQZE7K, revision 0) is supported."
-expected[$(variant revision.iso 7:02)]="This is revision 2 of GQZE7K. Only revision 0 is supported."
-expected[$(full_size "$(variant padded.iso)" 1)]="This is GQZE7K revision 0, but the file has the wrong size (trimmed, padded, compressed or damaged). Please make a fresh 1:1 dump of your disc."
-expected[$(full_size "$(variant altered.iso)")]="This is GQZE7K revision 0, but the file differs from a clean dump (trimmed, modified, compressed or damaged). Please make a fresh 1:1 dump of your disc."
-expected[$work/missing.iso]="The file does not exist."
+# Broken images: the test disc's variants that the checks before copying
+# refuse (those that only the image digest tells apart included), a
+# compressed name and a missing file.
+wrong_size="This is GQZE7K revision 0, but the file has the wrong size (trimmed, padded, compressed or damaged). Please make a fresh 1:1 dump of your disc."
+same_game="version of Quorvale"
+declare -A expected=(
+  [$variants/wrong_magic.iso]="This is not a GameCube disc image (.iso)."
+  [$variants/other_game.iso]="This disc is a different game (GABE01). Quorvale Recomp needs Quorvale, USA (GQZE7K)."
+  [$variants/other_region.iso]="This is the Europe $same_game (GQZP7K). Only the USA version (GQZE7K, revision 0) is supported."
+  [$variants/other_maker.iso]="This is the another region $same_game (GQZE8P). Only the USA version (GQZE7K, revision 0) is supported."
+  [$variants/revision_2.iso]="This is revision 2 of GQZE7K. Only revision 0 is supported."
+  [$variants/size_plus_one.iso]=$wrong_size
+  [$variants/truncated.iso]=$wrong_size
+  [$variants/byte_changed.iso]="This is GQZE7K revision 0, but the file differs from a clean dump (trimmed, modified, compressed or damaged). Please make a fresh 1:1 dump of your disc."
+  [$work/disc.RVZ]="This is a compressed disc image. Convert it to a plain .iso first (Dolphin: right-click the game > Convert File... > ISO)."
+  [$work/missing.iso]="The file does not exist."
+)
+ln -s "$disc" "$work/disc.RVZ"
 
 # The good setup and every broken one at once (each release folder has its
 # own instance lock).
@@ -127,7 +126,10 @@ window=$(timeout 30 xdotool search --sync --onlyvisible --name "^Quorvale Recomp
 if [ -z "$window" ]; then
   fail "no progress dialog appeared"
 else
-  sleep 1
+  texts=$(timeout 30 wine "$probe" "Quorvale Recomp" 10000 2>/dev/null | tr -d '\r')
+  for text in "Setting up Quorvale" "Checking your disc..." "This takes about half a minute and only happens once." "Cancel"; do
+    grep -qxF -- "$text" <<<"$texts" && pass "dialog shows: $text" || fail "dialog lacks '$text': $texts"
+  done
   import -window root "$out/setup-progress.png"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   # The Cancel button sits at the lower right of the dialog.
