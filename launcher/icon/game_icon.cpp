@@ -9,7 +9,7 @@
 #include "core/paths.h"
 #include "icon_image.h"
 #include "setup/sha256.h"
-#include "setup/win32_owners.h"
+#include "setup/image_file.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr DWORD kWindowPollMs = 250;
 
 bool read_candidate(const std::wstring& path, uint64_t offset, uint8_t* block) {
   FileHandle file = open_for_sequential_read(path);
-  return file.valid() && read_exact_at(file.get(), offset, block, kCmprBlockBytes);
+  return file && read_exact_at(file.get(), offset, block, kCmprBlockBytes);
 }
 
 // Icons given to another process's window must outlive this thread: the
@@ -90,13 +90,13 @@ void set_runner_window_icon(DWORD pid) {
   const auto start = std::chrono::steady_clock::now();
   // Held so the wait below ends as soon as the runner does: a runner that
   // exits without a window must not keep the launcher waiting for a minute.
-  KernelHandle process(OpenProcess(SYNCHRONIZE, /*inherit=*/FALSE, pid));
+  WinHandle process(OpenProcess(SYNCHRONIZE, /*inherit=*/FALSE, pid));
   RunnerWindowSearch search{pid, nullptr};
   for (;;) {
     if (std::chrono::steady_clock::now() - start >= kWindowSearchLimit) return;
     EnumWindows(find_runner_window, reinterpret_cast<LPARAM>(&search));
     if (search.found) break;
-    if (!process.valid()) {
+    if (!process) {
       Sleep(kWindowPollMs);
     } else if (WaitForSingleObject(process.get(), kWindowPollMs) == WAIT_OBJECT_0) {
       return;

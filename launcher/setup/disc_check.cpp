@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/files.h"
-#include "win32_owners.h"
+#include "image_file.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::wstring check_disc_image(const std::wstring& path) {
   uint8_t header[32];
   {
     FileHandle file = open_for_sequential_read(path);
-    if (!file.valid() || !read_exact_at(file.get(), 0, header, sizeof header)) {
+    if (!file || !read_exact_at(file.get(), 0, header, sizeof header)) {
       return L"This is not a GameCube disc image (.iso).";
     }
   }

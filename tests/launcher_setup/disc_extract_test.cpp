@@ -7,7 +7,7 @@
 
 #include "core/files.h"
 #include "setup/disc_extract.h"
-#include "setup/win32_owners.h"
+#include "setup/image_file.h"
 #include "setup_test_support.h"
 
 namespace {
