@@ -2,7 +2,6 @@
 
 #include <array>
 #include <chrono>
-#include <filesystem>
 
 #include "core/files.h"
 #include "core/log.h"
@@ -36,8 +35,8 @@ bool read_candidate(const std::wstring& path, uint64_t offset, uint8_t* block) {
 // Icons given to another process's window must outlive this thread: the
 // window keeps using the handles, so they are deliberately never destroyed.
 void set_window_icons(HWND window, const std::wstring& icon_file) {
-  std::error_code ec;
-  const bool from_file = std::filesystem::exists(icon_file, ec) && !ec;
+  const PathKind kind = path_status(icon_file).kind;
+  const bool from_file = kind == PathKind::file || kind == PathKind::directory;
   const struct {
     WPARAM which;
     int metric;
