@@ -145,7 +145,7 @@ TEST(TestDiscFiles, ExtractionNames) {
 }
 
 TEST(TestDiscFiles, PinnedDigestsFile) {
-  std::ifstream in(kDir / "pinned_digests.txt", std::ios::binary);
+  std::ifstream in(kDir / "digests.txt", std::ios::binary);
   std::vector<std::pair<std::string, std::string>> lines;
   for (std::string line; std::getline(in, line);) {
     const size_t eq = line.find('=');

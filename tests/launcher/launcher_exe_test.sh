@@ -86,6 +86,14 @@ expect_code "no game" 4
 expect_log "no game" "$dir" " ERROR: no disc set up and no --iso given"$'\r\n'
 [ "$(log_lines "$dir")" -eq 2 ] && pass "no game: two log lines" || fail "no game: $(log_lines "$dir") log lines"
 
+# --- quiet, --iso that cannot be set up (made absolute first) --------------
+dir=$(make_release "bad iso")
+(cd "$dir" && timeout 120 wine "$dir/QuorvaleRecomp.exe" --iso no-such-disc.iso --quiet >/dev/null 2>&1)
+code=$?
+expect_code "bad iso" 5
+expect_log "bad iso" "$dir" " setting up from $(winpath "$dir")\\no-such-disc.iso"$'\r\n'
+grep -q $'^[-0-9: .]* ERROR: .' "$dir/data/launcher.log" && pass "bad iso: the setup error is logged" || fail "bad iso: no error line"
+
 # --- user folder not writable ------------------------------------------------
 dir=$(make_release "user unwritable")
 set_up_game "$dir"

@@ -67,15 +67,30 @@ void expect_listing(const Listing& listing, std::initializer_list<Expected> expe
   }
 }
 
-Listing dol_text(size_t index) {
+// The main program's bytes of [start, end), from the DOL.
+Listing dol_listing(uint32_t start, uint32_t end) {
   const auto dol = formats::read_dol(read_file(kGame + "/sys/main.dol"));
   EXPECT_TRUE(dol.ok());
-  if (!dol.ok() || dol->text.size() <= index) return {};
-  return disassemble(dol->text[index].bytes, dol->text[index].address);
+  if (!dol.ok()) return {};
+  for (const formats::DolSection& s : dol->text) {
+    if (start >= s.address && end - s.address <= s.bytes.size()) {
+      const auto first = s.bytes.begin() + (start - s.address);
+      return disassemble({first, first + (end - start)}, start);
+    }
+  }
+  ADD_FAILURE() << "no text section holds 0x" << std::hex << start;
+  return {};
+}
+
+// Listings of the few windows of the main program the tests look at.
+Listing listing_around(std::initializer_list<uint32_t> addresses) {
+  Listing all;
+  for (uint32_t a : addresses) all.merge(dol_listing(a - 0x40, a + 0x40));
+  return all;
 }
 
 TEST(Disassembly, StartUpSectionHoldsTheByteCopyLoopAndItsIcbiSites) {
-  expect_listing(dol_text(0), {
+  expect_listing(listing_around({0x80003140, 0x8000335C, 0x80005554}), {
                                   {0x80003140, "lbzu r0,1(r4)"},
                                   {0x80003144, "stbu r0,1(r6)"},
                                   {0x80003148, "addic. r5,r5,-1"},  // subic. r5,r5,1
@@ -86,7 +101,7 @@ TEST(Disassembly, StartUpSectionHoldsTheByteCopyLoopAndItsIcbiSites) {
 }
 
 TEST(Disassembly, MainTextHoldsTheHalfwordLoopSystemCallAndIcbiSites) {
-  expect_listing(dol_text(1), {
+  expect_listing(listing_around({0x801AC9D0, 0x801B1BB8, 0x80161DA0, 0x8019E238}), {
                                   {0x801AC9D0, "lhz r5,0(r4)"},
                                   {0x801AC9D4, "addi r4,r4,2"},
                                   {0x801AC9D8, "not r0,r5"},  // nor r0,r5,r5
@@ -101,7 +116,7 @@ TEST(Disassembly, MainTextHoldsTheHalfwordLoopSystemCallAndIcbiSites) {
 
 TEST(Disassembly, RealModeRoutineWordForWord) {
   // The isync after the first sync fills the routine to 32 instructions.
-  expect_listing(dol_text(1), {
+  expect_listing(dol_listing(layout::kRealModeLinkAddress, layout::kRealModeLinkAddress + 0x80), {
                                   {0x801A146C, "li r7,0"},         {0x801A1470, "li r4,2"},
                                   {0x801A1474, "lis r3,-32768"},   {0x801A1478, "ori r3,r3,511"},
                                   {0x801A147C, "lis r6,256"},      {0x801A1480, "ori r6,r6,2"},
@@ -122,8 +137,8 @@ TEST(Disassembly, RealModeRoutineWordForWord) {
 }
 
 TEST(Disassembly, LastMainWindowIsOneRoutineWithCallLinkRestoreAndLoop) {
-  const Listing listing = dol_text(1);
   const uint32_t start = layout::kChunkRanges[layout::kMainFirstChunk + layout::kMainWindowCount - 1].start;
+  const Listing listing = dol_listing(start, layout::kMainText.end);
   bool bl = false, mtlr = false, backward = false;
   for (auto it = listing.lower_bound(start); it != listing.end() && it->first < layout::kMainText.end; ++it) {
     const std::string& text = it->second;

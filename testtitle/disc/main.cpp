@@ -5,7 +5,7 @@
 //   quorvale_disc_builder --game-tree <dir> --out <dir> [--variants]
 //
 // Writes <out>/GQZE7K.iso, <out>/GQZE7K/ (sys/ and files/),
-// <out>/pinned_digests.txt and with --variants <out>/variants/<name>.iso.
+// <out>/digests.txt and with --variants <out>/variants/<name>.iso.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -69,7 +69,7 @@ Result<bool> run(const fs::path& game_tree, const fs::path& out, bool variants) 
   if (Result<bool> ok = testtitle::extract_game_tree(image, tree); !ok) return ok;
   Result<std::string> digests = testtitle::pinned_digests(image, tree);
   if (!digests) return formats::Error{digests.error()};
-  if (Result<bool> ok = write_text(out / "pinned_digests.txt", *digests); !ok) return ok;
+  if (Result<bool> ok = write_text(out / "digests.txt", *digests); !ok) return ok;
 
   if (!variants) return true;
   Result<std::vector<testtitle::Variant>> list = testtitle::test_disc_variants(*disc);

@@ -107,6 +107,31 @@ DiscNode extraction_folder() {
       });
 }
 
+
+std::vector<uint8_t> word(uint32_t v) {
+  std::vector<uint8_t> b(4);
+  formats::put_be32(b.data(), v);
+  return b;
+}
+
+// The 24-bit name offset of a table entry (its bytes 1-3).
+std::vector<uint8_t> name_offset(uint32_t v) {
+  return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
+}
+
+struct Layout {
+  formats::DiscInfo info;
+  uint64_t names = 0;  // image offset of the name table
+
+  Result<uint32_t> index(const std::string& path) const {
+    for (uint32_t i = 1; i < info.fst.size(); ++i) {
+      if (formats::fst_path(info.fst, i) == path) return i;
+    }
+    return fail("test disc has no entry " + path);
+  }
+  uint64_t entry(uint32_t i) const { return info.header.fst_offset + uint64_t{i} * formats::kFstEntrySize; }
+};
+
 }  // namespace
 
 Result<GameFiles> read_game_files(const std::filesystem::path& tree) {
@@ -156,37 +181,6 @@ formats::DiscSpec test_disc_spec(const GameFiles& game) {
   return spec;
 }
 
-}  // namespace testtitle
-
-namespace testtitle {
-namespace {
-
-std::vector<uint8_t> word(uint32_t v) {
-  std::vector<uint8_t> b(4);
-  formats::put_be32(b.data(), v);
-  return b;
-}
-
-// The 24-bit name offset of a table entry (its bytes 1-3).
-std::vector<uint8_t> name_offset(uint32_t v) {
-  return {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-}
-
-struct Layout {
-  formats::DiscInfo info;
-  uint64_t names = 0;  // image offset of the name table
-
-  Result<uint32_t> index(const std::string& path) const {
-    for (uint32_t i = 1; i < info.fst.size(); ++i) {
-      if (formats::fst_path(info.fst, i) == path) return i;
-    }
-    return fail("test disc has no entry " + path);
-  }
-  uint64_t entry(uint32_t i) const { return info.header.fst_offset + uint64_t{i} * formats::kFstEntrySize; }
-};
-
-}  // namespace
-
 Result<std::vector<Variant>> test_disc_variants(const formats::BuiltDisc& disc) {
   Result<formats::DiscInfo> info = formats::read_disc(formats::BuiltDiscSource(disc));
   if (!info) return Error{info.error()};
@@ -227,7 +221,7 @@ Result<std::vector<Variant>> test_disc_variants(const formats::BuiltDisc& disc) 
       {"other_maker", {id("GQZE8P")}, {}},
       {"revision_2", {{0x07, {2}}}, {}},
       {"size_plus_one", {}, formats::kDiscImageSize + 1},
-      {"truncated", {}, formats::align_up(end, 0x800)},
+      {"truncated", {}, formats::align_up(end, 0x800)},  // cut after the last data, as trimmed dumps are
       {"byte_changed", {flipped(l.info.fst[*filler_file].offset + 0x800)}, {}},
       {"coin_only_second", {flipped(l.info.fst[*coin_file].offset + kCoinSlots[0].offset)}, {}},
       {"fst_root_flags_2", {{h.fst_offset, {2}}}, {}},
