@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Setup under wine with the full-size disc image: time to hash the image,
 # time to extract and verify it, and the launcher's peak memory, beside a
-# baseline run that hashes nothing. Prints a table.
+# baseline run that hashes nothing; then the peak working set while a 1 GiB
+# file is hashed and copied. Prints a table.
 #
 #   bench/setup_bench.sh [disc image]   (default: the test disc of the native build)
 #
@@ -48,8 +49,12 @@ size=$(stat -c %s "$disc")
 tree=$(du -sb "$work/full/game/GQZE7K" | cut -f1)
 native_s=$( { /usr/bin/time -f %e sha256sum "$disc" >/dev/null; } 2>&1 )
 
+probe=$(wine build/windows/tests/launcher_setup/setup_memory_probe.exe "$(winepath -w "$work")" 1024 | tr -d '\r')
+phase() { sed -n "s/^phase $1 //p" <<<"$probe"; }
+
 awk -v size="$size" -v tree="$tree" -v hash="$hash_s" -v total="$total_s" -v native="$native_s" \
-    -v base="$base_rss" -v full="$full_rss" 'BEGIN {
+    -v base="$base_rss" -v full="$full_rss" \
+    -v p0="$(phase start)" -v p1="$(phase hashed)" -v p2="$(phase extracted)" 'BEGIN {
   printf "| %-46s | %14s |\n", "measure", "value"
   printf "|%s|%s|\n", "------------------------------------------------", "----------------"
   printf "| %-46s | %10.1f MiB |\n", "disc image", size / 1048576
@@ -62,4 +67,7 @@ awk -v size="$size" -v tree="$tree" -v hash="$hash_s" -v total="$total_s" -v nat
   printf "| %-46s | %10.1f MiB |\n", "peak RSS, launcher without a disc", base / 1024
   printf "| %-46s | %10.1f MiB |\n", "peak RSS, launcher during the whole setup", full / 1024
   printf "| %-46s | %10.1f MiB |\n", "  difference", (full - base) / 1024
+  printf "| %-46s | %10.1f MiB |\n", "peak working set, 1 GiB file: before", p0
+  printf "| %-46s | %10.1f MiB |\n", "  after hashing it", p1
+  printf "| %-46s | %10.1f MiB |\n", "  after extracting it", p2
 }'

@@ -10,14 +10,14 @@
 #   setup_e2e.sh <QuorvaleRecomp.exe> <window_texts.exe> <test disc folder> <icon tool> <out>
 #
 # The test disc folder holds GQZE7K.iso, the tree extracted from it
-# (GQZE7K/), pinned_digests.txt (which the launcher was built with) and the
+# (GQZE7K/), digests.txt (which the launcher was built with) and the
 # broken variants (variants/<name>.iso).
 #
 # Runs under a virtual display (xvfb-run); WINEPREFIX and friends come from
 # the environment.
 set -uo pipefail
 
-launcher=$1 probe=$2 disc=$(realpath "$3/GQZE7K.iso") tree=$3/GQZE7K digests=$3/pinned_digests.txt
+launcher=$1 probe=$2 disc=$(realpath "$3/GQZE7K.iso") tree=$3/GQZE7K digests=$3/digests.txt
 variants=$3/variants icon_tool=$4 out=$5
 mkdir -p "$out"
 work=$(mktemp -d)
