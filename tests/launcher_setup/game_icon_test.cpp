@@ -151,11 +151,20 @@ TEST_F(GameIcon, RunnerWindowIsFoundByProcessAndClass) {
   EnumWindows(find_runner_window, reinterpret_cast<LPARAM>(&elsewhere));
   EXPECT_EQ(elsewhere.found, nullptr);
 
+  // Without the icon file the launcher's own icon (resource 101) is used.
+  ASSERT_FALSE(exists(launcher_paths().icon_file));
+  set_icons_pumping(GetCurrentProcessId());
+  const LRESULT own_big = SendMessageW(runner, WM_GETICON, ICON_BIG, 0);
+  EXPECT_NE(own_big, 0);
+  EXPECT_NE(SendMessageW(runner, WM_GETICON, ICON_SMALL, 0), 0);
+
   const std::string coin = test_coin_block();
   write_file(launcher_paths().icon_file,
              render_icon_images(reinterpret_cast<const uint8_t*>(coin.data())));
   set_icons_pumping(GetCurrentProcessId());
-  EXPECT_NE(SendMessageW(runner, WM_GETICON, ICON_BIG, 0), 0);
+  const LRESULT file_big = SendMessageW(runner, WM_GETICON, ICON_BIG, 0);
+  EXPECT_NE(file_big, 0);
+  EXPECT_NE(file_big, own_big);
   EXPECT_NE(SendMessageW(runner, WM_GETICON, ICON_SMALL, 0), 0);
   EXPECT_EQ(SendMessageW(other_class, WM_GETICON, ICON_BIG, 0), 0);
   DestroyWindow(runner);
