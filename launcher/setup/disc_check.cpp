@@ -56,9 +56,7 @@ std::wstring check_disc_image(const std::wstring& path) {
       return L"This is not a GameCube disc image (.iso).";
     }
   }
-  const uint32_t magic = uint32_t{header[0x1C]} << 24 | uint32_t{header[0x1D]} << 16 |
-                         uint32_t{header[0x1E]} << 8 | header[0x1F];
-  if (magic != kGameCubeMagic) return L"This is not a GameCube disc image (.iso).";
+  if (be32(header + 0x1C) != kGameCubeMagic) return L"This is not a GameCube disc image (.iso).";
 
   const std::string id_bytes(reinterpret_cast<const char*>(header), 6);
   const std::wstring id = to_wide(id_bytes, CP_UTF8);

@@ -24,10 +24,6 @@ const wchar_t kFstUnreadable[] = L"Could not read the disc's file table.";
 const wchar_t kFstInvalid[] = L"The disc's file table is invalid.";
 const wchar_t kWriteFailed[] = L"Could not write the game files (is the disk full?).";
 
-uint32_t be32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
-
 struct FstEntry {
   bool folder = false;
   uint32_t offset_or_parent = 0;

@@ -22,5 +22,10 @@ bool read_exact_at(HANDLE file, uint64_t offset, void* buffer, uint32_t length);
 // Reads up to `length` bytes at the current position; false on failure.
 bool read_some(HANDLE file, void* buffer, uint32_t length, uint32_t& got);
 
+// The big-endian word at p (disc data is big-endian).
+inline uint32_t be32(const uint8_t* p) {
+  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
+}
+
 // Writes all `length` bytes; false on a failed or short write.
 bool write_exact(HANDLE file, const void* buffer, uint32_t length);
