@@ -32,7 +32,9 @@ Result<std::vector<FstEntry>> read_fst(std::span<const uint8_t> table) {
       return fail("entry " + std::to_string(i) + " has its name outside the name table");
     }
     const auto name = names.begin() + entry.name_offset;
-    entry.name.assign(name, std::find(name, names.end(), uint8_t{0}));
+    const auto limit = name + std::min<size_t>(names.end() - name, kFstMaxNameSize + 1);
+    entry.name.assign(name, std::find(name, limit, uint8_t{0}));
+    if (entry.name.size() > kFstMaxNameSize) return fail("entry " + std::to_string(i) + " has a name over 510 bytes");
 
     while (!folders.empty() && folders.back().end <= i) folders.pop_back();
     if (folders.empty()) return fail("entry " + std::to_string(i) + " lies in no folder");

@@ -12,6 +12,8 @@
 namespace formats {
 
 inline constexpr uint32_t kFstEntrySize = 12;
+// Longer than any name a file system can hold (255 characters of two bytes).
+inline constexpr uint32_t kFstMaxNameSize = 510;
 
 struct FstEntry {
   bool folder = false;       // flags byte: 0 file, any other value folder
@@ -26,7 +28,9 @@ struct FstEntry {
 // Decodes and checks a table the way the launcher's extraction walks it:
 // at least one entry, the root's flags exactly 1, its entry count non-zero
 // and within the table, every later name offset inside the name table, and
-// every folder's next index in (its index, count].
+// every folder's next index in (its index, count]. A name longer than
+// kFstMaxNameSize is refused too: entries may share name strings, and
+// shared long names would otherwise multiply the decoded size.
 Result<std::vector<FstEntry>> read_fst(std::span<const uint8_t> table);
 
 // The names from the root down to `index`, joined by `separator`.

@@ -68,6 +68,11 @@ TEST(Fst, NameRunningToTheEndOfTheTableIsTakenUpToTheEnd) {
   EXPECT_EQ((*fst)[1].name, "abc");
 }
 
+TEST(Fst, NamesUpTo510Bytes) {
+  EXPECT_TRUE(read_fst(table({{1, "", 0, 2}, {0, std::string(510, 'n'), 0, 0}})));
+  EXPECT_FALSE(read_fst(table({{1, "", 0, 2}, {0, std::string(511, 'n'), 0, 0}})));
+}
+
 TEST(Fst, AnyNonZeroFlagsAfterTheRootIsAFolder) {
   Result<std::vector<FstEntry>> fst = read_fst(table({{1, "", 0, 3}, {7, "d", 0, 3}, {0, "f", 0, 0}}));
   ASSERT_TRUE(fst) << fst.error();

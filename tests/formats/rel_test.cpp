@@ -240,6 +240,19 @@ TEST(Rel, ReaderRejectsImportsThatShareAStream) {
   EXPECT_FALSE(read_rel(file));
 }
 
+// Many table entries over one range must not multiply the copied bytes.
+TEST(Rel, ReaderRejectsSectionsThatShareBytes) {
+  RelModule m;
+  m.sections = {code(0x100), RelSection{}, RelSection{}, RelSection{}};
+  std::vector<uint8_t> file = *write_rel(m);
+  ASSERT_TRUE(read_rel(file));
+  for (uint32_t i = 1; i < 4; ++i) {
+    std::copy_n(file.begin() + 0x48, 8, file.begin() + 0x48 + 8 * i);
+  }
+  ASSERT_LT(file.size(), 4u * 0x100);
+  EXPECT_FALSE(read_rel(file));
+}
+
 TEST(Rel, ReadsVersion1And3Headers) {
   RelModule m;
   m.id = 2;
