@@ -3,6 +3,7 @@
 // between them, placed where a test wants them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -19,7 +20,9 @@ inline constexpr uint32_t kHeaderSectionInfo = 0x10;
 
 class GuestList {
  public:
-  explicit GuestList(uint32_t ram_size = 0x400000) : ram_(ram_size) {
+  // The buffer holds at least the low 64 KiB, so the list head can be
+  // written even where the guest is told its RAM ends before it.
+  explicit GuestList(uint32_t ram_size = 0x400000) : ram_(std::max<uint32_t>(ram_size, 0x10000)) {
     std::memset(&ctx_, 0, sizeof ctx_);
     ctx_.ram_base = ram_.data();
     ctx_.ram_size = ram_size;
