@@ -3,10 +3,13 @@
 // fault.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#include "formats/big_endian.h"
+#include "generator/rel_code.h"
 #include "generator/rel_images.h"
 #include "interface/game_layout.h"
 
@@ -58,6 +61,56 @@ TEST_F(RelTreeRead, ATreeNotOfTheLayoutIsRefused) {
   bytes[0x0F] -= 1;
   std::ofstream(dir / "QZUSED.rel", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   EXPECT_NE(error().find("module 8 has 21 sections, the layout 22"), std::string::npos) << error();
+}
+
+std::string Emitted(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08Xu", v);
+  return text;
+}
+
+TEST_F(RelTreeRead, ModuleCodeIsTranslatedWithItsBranchesResolvedAtLinkTime) {
+  const recomp::RelTree tree = recomp::read_rel_tree(dir);
+  for (size_t i = 0; i < tree.modules.size(); ++i) {
+    const layout::RelModule& place = layout::kRelModules[i];
+    SCOPED_TRACE(place.id);
+    recomp::GuestImage image;
+    const recomp::RelCode code = recomp::add_rel_code(image, tree.modules[i], place);
+    int calls = 0;
+    for (const formats::Relocation& r : tree.modules[i].relocations) {
+      if (r.section != layout::kRelCodeSection || r.type != formats::rel_type::kRel24) continue;
+      const uint32_t p = place.code_link + r.offset;
+      const uint32_t word = image.word(p);
+      const uint32_t target = p + static_cast<uint32_t>(static_cast<int32_t>(word << 6) >> 6 & ~3);
+      EXPECT_EQ(target, r.target_module == 0 ? r.addend : place.code_link + r.addend) << std::hex << p;
+      calls += r.target_module == 0;
+    }
+    EXPECT_GT(calls, 0) << "the prolog calls into the main program";
+    // The pair against the empty section 2 is known at translation time.
+    const recomp::RelSymbolUse& high = code.symbols.at(place.code_link + 0x28);
+    const recomp::RelSymbolUse& low = code.symbols.at(place.code_link + 0x30);
+    EXPECT_TRUE(high.constant && low.constant);
+    EXPECT_EQ(high.addend, place.section2_addend);
+    EXPECT_EQ(high.immediate(false), Emitted((place.section2_addend + 0x8000) & 0xFFFF0000u));
+    EXPECT_EQ(low.immediate(true), Emitted(place.section2_addend));
+  }
+}
+
+TEST(RelSymbolUse, ImmediatesTakeTheHighAdjustedOrTheLowHalf) {
+  struct Case {
+    recomp::RelSymbolUse use;
+    bool signed_low;
+    const char* expected;
+  } cases[] = {
+      {{6, 0, 0, 0x12348000, true}, false, "0x12350000u"},  // low half >= 0x8000: the next higher half
+      {{6, 0, 0, 0x12347FFF, true}, false, "0x12340000u"},
+      {{4, 0, 0, 0x12348000, true}, true, "0xFFFF8000u"},
+      {{4, 0, 0, 0x12348000, true}, false, "0x00008000u"},
+      {{6, 3, 7, 0x120, false}, false, "((ostrel_rel_symbol(ctx, 3, 7, 0x00000120u) + 0x8000u) & 0xFFFF0000u)"},
+      {{4, 3, 7, 0x120, false}, true,
+       "static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(ostrel_rel_symbol(ctx, 3, 7, 0x00000120u))))"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.use.immediate(c.signed_low), c.expected);
 }
 
 }  // namespace
