@@ -1,7 +1,8 @@
 // quorvale_recompile: translates guest code into C++.
 //
-//   quorvale_recompile game --dol main.dol [--vectors vectors.bin] --out DIR
-//       every fixed-address window of the game's layout, plus tables.cpp
+//   quorvale_recompile game --dol main.dol [--vectors vectors.bin] [--dll DIR] --out DIR
+//       every window of the game's layout (the relocatable modules' from the
+//       module files in DIR), plus tables.cpp and rel_tables.cpp
 //   quorvale_recompile game --empty --out DIR
 //       the same files for a layout with no code (all words untranslated)
 //   quorvale_recompile window --raw FILE --load ADDR --name FUNC --start S --end E --out FILE.cpp
@@ -23,6 +24,7 @@
 #include "emit/scheme.h"
 #include "generator/game.h"
 #include "generator/rel_images.h"
+#include "generator/rel_windows.h"
 
 namespace {
 
@@ -76,8 +78,12 @@ int run(int argc, char** argv) {
       recomp::load_dol(image, need("--dol"));
       if (opt.count("--vectors")) recomp::load_raw(image, opt["--vectors"], 0);
     }
+    std::optional<recomp::RelTree> rels;
+    if (opt.count("--dll")) rels = recomp::read_rel_tree(opt["--dll"]);
+    std::vector<recomp::OutputFile> files = recomp::generate_game(image);
+    for (recomp::OutputFile& f : recomp::generate_rel_windows(rels ? &*rels : nullptr)) files.push_back(std::move(f));
     int written = 0;
-    for (const recomp::OutputFile& f : recomp::generate_game(image)) written += write_if_changed(need("--out") + "/" + f.name, f.content);
+    for (const recomp::OutputFile& f : files) written += write_if_changed(need("--out") + "/" + f.name, f.content);
     std::printf("quorvale_recompile: %d file(s) changed\n", written);
     return 0;
   }

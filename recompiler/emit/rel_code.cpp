@@ -1,4 +1,4 @@
-#include "generator/rel_code.h"
+#include "emit/rel_code.h"
 
 #include <cstdio>
 #include <stdexcept>
