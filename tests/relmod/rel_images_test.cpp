@@ -9,7 +9,7 @@
 #include <random>
 
 #include "formats/big_endian.h"
-#include "generator/rel_code.h"
+#include "emit/rel_code.h"
 #include "generator/rel_images.h"
 #include "interface/game_layout.h"
 
