@@ -10,6 +10,7 @@
 #include "core/dol_loader.h"
 #include "core/system_instructions.h"
 #include "formats/big_endian.h"
+#include "formats/dol.h"
 
 namespace vorrek {
 
@@ -51,6 +52,17 @@ std::string hex(uint32_t v) {
   return text;
 }
 
+// The first address after the main program's sections and BSS.
+uint32_t main_program_end(std::span<const uint8_t> dol_file) {
+  const formats::Result<formats::Dol> dol = formats::read_dol(dol_file);
+  if (!dol) return 0;
+  uint64_t end = uint64_t{dol->bss_address} + dol->bss_size;
+  for (const auto* sections : {&dol->text, &dol->data}) {
+    for (const formats::DolSection& s : *sections) end = std::max(end, uint64_t{s.address} + s.bytes.size());
+  }
+  return static_cast<uint32_t>(end);
+}
+
 }  // namespace
 
 Runner::Runner(const RunnerOptions& options) : options_(options) {
@@ -78,8 +90,9 @@ Runner::Runner(const RunnerOptions& options) : options_(options) {
 
   boot_low_memory(boot_bin);
   uint32_t entry = 0;
+  const std::vector<uint8_t> main_dol = read_file(options.game_dir / "sys" / "main.dol");
   try {
-    entry = load_dol(*machine_, read_file(options.game_dir / "sys" / "main.dol"));
+    entry = load_dol(*machine_, main_dol);
   } catch (const SetupError&) {
     throw;
   } catch (const std::runtime_error& e) {
@@ -98,6 +111,10 @@ Runner::Runner(const RunnerOptions& options) : options_(options) {
     }
   }
 
+  // The guest operating system would load the modules wherever it finds
+  // room; right after the main program is never where they were linked.
+  link_rel_modules(main_program_end(main_dol));
+
   PpcContext* ctx = machine_->ctx();
   ctx->pc = descriptor_->entry_point;
   ctx->msr = kEntryMsr;
@@ -111,6 +128,28 @@ void Runner::boot_low_memory(const std::vector<uint8_t>& boot_bin) {
   m.write32(kMemorySizeAt, m.config().ram_size);
   m.write32(kBusClockAt, kBusClock);
   m.write32(kCpuClockAt, kCpuClock);
+}
+
+void Runner::link_rel_modules(uint32_t address) {
+  try {
+    rel_modules_ = load_rel_modules(*machine_, options_.game_dir / "files" / "dll", address);
+  } catch (const std::runtime_error& e) {
+    throw SetupError(std::string("relocatable module ") + e.what());
+  }
+  rel_hash_mismatches_ =
+      check_rel_window_hashes(*machine_, *descriptor_, module_->exports().expected_chunk_hash, rel_modules_);
+  for (const WindowHashMismatch& m : rel_hash_mismatches_) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "relocatable module %u window 0x%08X-0x%08X: expected hash %016llX, RAM holds %016llX", m.module_id,
+                  m.start, m.end, static_cast<unsigned long long>(m.expected),
+                  static_cast<unsigned long long>(m.in_ram));
+    if (options_.warn) {
+      options_.warn(text);
+    } else {
+      std::fprintf(stderr, "vorrek-run: %s\n", text);
+    }
+  }
 }
 
 RunResult Runner::run() {

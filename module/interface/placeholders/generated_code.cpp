@@ -19,6 +19,25 @@ extern "C" {
 void init_chunk(PpcContext* ctx) { untranslated(ctx); }
 constinit const ChunkFn main_chunk_table[layout::kMainWindowCount] = {
     QV_U16, QV_U16, QV_U16, QV_U16, QV_U16, QV_U16, &untranslated, &untranslated};
+
+// The relocatable modules' windows.
+constinit const ChunkFn module_chunk_table_1[19] = {
+    &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated};
+constinit const ChunkFn module_chunk_table_2[35] = {
+    &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated};
+constinit const ChunkFn module_chunk_table_3[38] = {
+    &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated};
+constinit const ChunkFn module_chunk_table_4[40] = {
+    &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated};
+constinit const ChunkFn module_chunk_table_5[2] = {
+    &untranslated, &untranslated};
+constinit const ChunkFn module_chunk_table_6[3] = {
+    &untranslated, &untranslated, &untranslated};
+constinit const ChunkFn module_chunk_table_7[12] = {
+    &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated, &untranslated};
+constinit const ChunkFn module_chunk_table_8[3] = {
+    &untranslated, &untranslated, &untranslated};
+
 static_assert(layout::kMainWindowCount == 6 * 16 + 2);
 void vector_stub_0100(PpcContext* ctx) { untranslated(ctx); }
 void vector_stub_0200(PpcContext* ctx) { untranslated(ctx); }
