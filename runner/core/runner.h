@@ -34,6 +34,9 @@ struct RunnerOptions {
   int64_t budget = 20000;
   uint64_t max_dispatches = 0;  // 0: no bound
   std::function<void(char)> console_echo;
+  // When set, the title's exit status goes here and the machine keeps
+  // running (a game never ends by itself); otherwise it ends the run.
+  std::function<void(uint32_t status)> on_title_exit;
 };
 
 struct RunResult {
@@ -54,6 +57,10 @@ class Runner {
   explicit Runner(const RunnerOptions& options);
 
   RunResult run();
+  // Dispatches until the guest has spent at least `cycles` or the machine
+  // stopped; false once it has stopped (machine().stop() says why).
+  bool run_cycles(int64_t cycles);
+  const ExceptionLog& exceptions() const { return exceptions_; }
 
   const ModuleDescriptor& descriptor() const { return *descriptor_; }
   ModuleLibrary& module() { return *module_; }
@@ -67,6 +74,7 @@ class Runner {
   const ModuleDescriptor* descriptor_ = nullptr;
   std::unique_ptr<GuestMachine> machine_;
   std::unique_ptr<Console> console_;
+  ExceptionLog exceptions_;
 };
 
 }  // namespace vorrek
