@@ -32,7 +32,7 @@ void register_class(WNDPROC window_proc) {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = window_proc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = kWindowClass;
     return RegisterClassExW(&wc) != 0;
@@ -96,6 +96,8 @@ GameWindow::GameWindow(const std::string& title_utf8, bool fullscreen) {
     throw std::runtime_error("cannot create the window (error " + std::to_string(GetLastError()) + ")");
   ShowWindow(window_, SW_SHOW);
   UpdateWindow(window_);
+  run_log("window 0x" + hex(reinterpret_cast<uintptr_t>(window_), 0) + " of class DolphinNoGUI: " + title_utf8 +
+          (fullscreen ? " (fullscreen)" : ""));
 }
 
 GameWindow::~GameWindow() {
