@@ -110,11 +110,14 @@ WindowAnalysis analyse_window(const WindowSpec& spec, const GuestImage& image) {
   }
 
   // Runs of one illegal word (padding, data) become one range of the entry
-  // switch and one piece of code. A block start ends a run.
+  // switch and one piece of code. A block start or a segment end ends a run.
   for (size_t i = 0; i < n;) {
     size_t e = i + 1;
     if (!w.insns[i].legal()) {
-      while (e < n && w.insns[e].word == w.insns[i].word && !w.block_start[e]) ++e;
+      while (e < n && w.insns[e].word == w.insns[i].word && !w.block_start[e] &&
+             w.segment_of(e) == w.segment_of(i)) {
+        ++e;
+      }
     }
     if (e - i > 1) w.run_length[i] = static_cast<uint32_t>(e - i);
     i = e;

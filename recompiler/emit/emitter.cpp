@@ -35,24 +35,28 @@ void Emitter::line(const std::string& code) {
 }
 void Emitter::comment(const std::string& text) { line("// " + text); }
 
-void Emitter::store_pc() { line("ctx->pc = " + hex(pc) + ";"); }
-void Emitter::fp_test() { line("if (guest::fp_unavailable(ctx, " + hex(pc) + ")) return;"); }
+void Emitter::store_pc() { line("ctx->pc = " + here() + ";"); }
+void Emitter::fp_test() { line("if (guest::fp_unavailable(ctx, " + here() + ")) return;"); }
 void Emitter::pending_test() { line("if (guest::exception_pending(ctx)) return;"); }
 void Emitter::leave(const std::string& pc_value) { line("{ ctx->pc = " + pc_value + "; return; }"); }
-void Emitter::leave_at(uint32_t target) { leave(hex(target)); }
+void Emitter::leave_at(uint32_t target) { leave(guest_pc(target)); }
+
+void Emitter::continue_in_window() { line("{ *more = true; return; }"); }
 
 void Emitter::jump(uint32_t target, bool check_budget) {
   if (!w.contains(target)) return leave_at(target);
-  if (check_budget) line("if (guest::budget_spent(ctx)) { ctx->pc = " + hex(target) + "; return; }");
-  line("goto " + label_block(target) + ";");
+  if (check_budget) line("if (guest::budget_spent(ctx)) { ctx->pc = " + guest_pc(target) + "; return; }");
+  if (in_segment(target)) return line("goto " + label_block(target) + ";");
+  line("ctx->pc = " + guest_pc(target) + ";");
+  continue_in_window();
 }
 
 void Emitter::illegal() {
-  line("{ ppc_raise_program(ctx, guest::kReasonIllegal, " + hex(pc) + "); return; }");
+  line("{ ppc_raise_program(ctx, guest::kReasonIllegal, " + here() + "); return; }");
 }
 
 void Emitter::hand_over() {
-  line("{ guest::hand_over(ctx, " + hex(in.word) + ", " + hex(pc) + "); return; }");
+  line("{ guest::hand_over(ctx, " + hex(in.word) + ", " + here() + "); return; }");
 }
 
 namespace {

@@ -54,9 +54,10 @@ void quantized(Emitter& e, bool load, bool indexed, bool update) {
   const std::string ea = indexed ? base + " + " + Emitter::r(e.in.rB()) : base + " + " + std::to_string(e.in.d12());
   e.line("{ const uint32_t ea = static_cast<uint32_t>(" + ea + ");");
   e.line(std::string("  ") + (load ? "ppc_psq_l" : "ppc_psq_st") + "(ctx, " + n(e.in.rD()) + ", ea, " +
-         (e.in.W() ? "true" : "false") + ", " + n(e.in.I()) + ", " + Emitter::hex(e.pc) + ");");
-  e.line("  if (guest::exception_pending(ctx)) return;" +
-         (update ? " " + Emitter::r(e.in.rA()) + " = ea;" : std::string()) + " }");
+         (e.in.W() ? "true" : "false") + ", " + n(e.in.I()) + ", " + e.here() + ");");
+  e.line("  if (guest::exception_pending(ctx)) return;");
+  if (update) e.line("  " + Emitter::r(e.in.rA()) + " = ea;");
+  e.line("}");
 }
 
 }  // namespace

@@ -94,5 +94,15 @@ copy_loop:
 	.long 0x7C6C42E6	# mftb r3
 	b out
 
+	.org 0xDFC
+	b out
+	.org 0xE00		# transfers between the segments of the window
+	addi r3,r3,2
+	b counted		# backward, into the first segment
+	.org 0xE10
+	bl callee		# a callee in the first segment ...
+	addi r5,r5,1		# ... returning to a site in the second
+	b out
+
 	.org 0xFFC		# last word: falls through past the window's end
 	addi r3,r3,1

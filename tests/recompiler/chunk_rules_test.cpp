@@ -337,4 +337,22 @@ TEST(ChunkRules, SpecialRegistersHeldInTheRecordArePlainMoves) {
   EXPECT_EQ(g.ctx.pc, kOut);
 }
 
+// The window is compiled as segments of 256 instructions (0x000-0x3FC, ...,
+// 0xC00-0xFFC); control
+// moves between them without leaving the chunk.
+TEST(ChunkRules, TransfersBetweenSegmentsStayInTheChunk) {
+  Guest back;
+  back.run(0xE00);
+  EXPECT_EQ(back.ctx.gpr[3], 10u);
+  EXPECT_EQ(back.ctx.pc, kOut);
+  EXPECT_EQ(back.ctx.downcount, 100 - 2 - 8 * 4 - 1);
+
+  Guest call;
+  call.run(0xE10);
+  EXPECT_EQ(call.ctx.gpr[6], 1u);
+  EXPECT_EQ(call.ctx.gpr[5], 1u);
+  EXPECT_EQ(call.ctx.pc, kOut);
+  EXPECT_EQ(call.ctx.downcount, 100 - 2 - 2);  // 0xE10 is mid-block: the bl is not charged
+}
+
 }  // namespace
