@@ -86,7 +86,7 @@ Runner::Runner(const RunnerOptions& options) : options_(options) {
   config.budget = options.budget;
   machine_ = std::make_unique<GuestMachine>(config);
   machine_->set_sys_insn_handler(&carry_out_system_instruction);
-  console_ = std::make_unique<Console>(*machine_, options.console_echo);
+  console_ = std::make_unique<Console>(*machine_, options.console_echo, options.on_title_exit);
 
   boot_low_memory(boot_bin);
   uint32_t entry = 0;
@@ -155,6 +155,14 @@ void Runner::link_rel_modules(uint32_t address) {
 RunResult Runner::run() {
   const LoopResult r = run_dispatch_loop(*machine_, descriptor_->dispatch, options_.max_dispatches);
   return {r.stop, console_->text(), r.dispatches, r.exceptions};
+}
+
+bool Runner::run_cycles(int64_t cycles) {
+  // Every call counts as at least one cycle, so a run of calls that spend
+  // nothing still ends.
+  while (cycles > 0 && !machine_->stop())
+    cycles -= std::max<int64_t>(1, dispatch_once(*machine_, descriptor_->dispatch, exceptions_));
+  return !machine_->stop();
 }
 
 }  // namespace vorrek

@@ -38,6 +38,9 @@ struct RunnerOptions {
   // Warnings that do not stop the run (a relocatable-module window whose
   // bytes in RAM differ from what the module expects); stderr when unset.
   std::function<void(const std::string&)> warn;
+  // When set, the title's exit status goes here and the machine keeps
+  // running (a game never ends by itself); otherwise it ends the run.
+  std::function<void(uint32_t status)> on_title_exit;
 };
 
 struct RunResult {
@@ -58,6 +61,10 @@ class Runner {
   explicit Runner(const RunnerOptions& options);
 
   RunResult run();
+  // Dispatches until the guest has spent at least `cycles` or the machine
+  // stopped; false once it has stopped (machine().stop() says why).
+  bool run_cycles(int64_t cycles);
+  const ExceptionLog& exceptions() const { return exceptions_; }
 
   const ModuleDescriptor& descriptor() const { return *descriptor_; }
   ModuleLibrary& module() { return *module_; }
@@ -78,6 +85,7 @@ class Runner {
   std::unique_ptr<Console> console_;
   std::vector<LoadedModule> rel_modules_;
   std::vector<WindowHashMismatch> rel_hash_mismatches_;
+  ExceptionLog exceptions_;
 };
 
 }  // namespace vorrek
