@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const vorrek::RunResult result = runner.run();
     const auto end = std::chrono::steady_clock::now();
-    cycles = runner.machine().time_base() - start_time;
+    // The time base ticks once per kCyclesPerTimeBaseTick cycles.
+    cycles = (runner.machine().time_base() - start_time) * vorrek::kCyclesPerTimeBaseTick;
     if (result.stop.kind != vorrek::StopKind::Exited || result.stop.status != 0) {
       std::fprintf(stderr, "bench_translated: %s\n%s", result.stop.message.c_str(), result.console.c_str());
       return 1;
