@@ -173,9 +173,7 @@ QV_ALWAYS_INLINE double widen(uint32_t s) {
 QV_ALWAYS_INLINE double load_single(PpcContext* c, uint32_t ea) {
   return widen(static_cast<uint32_t>(guest_load(c, ea, 4)));
 }
-QV_ALWAYS_INLINE void store_single(PpcContext* c, uint32_t ea, double v) {
-  guest_store(c, ea, 4, fp::double_to_single_bits(fp::bits_of(v)));
-}
+QV_ALWAYS_INLINE uint32_t single_bits(double v) { return fp::double_to_single_bits(fp::bits_of(v)); }
 QV_ALWAYS_INLINE double fsel(double a, double c, double b) { return a >= 0.0 ? c : b; }
 inline constexpr uint64_t kSignBit = 0x8000000000000000ull;
 // mtfsf/mtfsfi/mtfsb0: FEX and VX are summaries and cannot be written.

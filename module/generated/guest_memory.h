@@ -137,3 +137,48 @@ QV_ALWAYS_INLINE void guest_store(PpcContext* ctx, uint32_t ea, unsigned n, uint
   }
   store_be(host, value, n);
 }
+
+// --- the access path of translated code ------------------------------------------
+// Translated functions take a view of the windows when they start: the runner
+// changes the window fields only between dispatcher calls. When no address of
+// main RAM can also lie in the second window (RAM of at most 256 MiB, a second
+// window of at most 0xF0000000 bytes or none), the rule above always picks main
+// RAM for an access that fits there, so one bound check serves it. Everything
+// else (the second window, the slow callbacks, a reservation to clear, an
+// installed journal) takes the full rule on the record's fields, with pc stored
+// first for the callbacks; the view is then taken again.
+struct GuestView {
+  uint8_t* ram = nullptr;
+  uint32_t ram_size = 0;
+  bool ram_first = false;
+
+  explicit GuestView(const PpcContext* ctx)
+      : ram(ctx->ram_base), ram_size(ctx->ram_size),
+        ram_first(ram != nullptr && ram_size >= 8 && ram_size <= 0x10000000u &&
+                  (ctx->window2_base == nullptr || ctx->window2_size <= 0xF0000000u)) {}
+
+  QV_ALWAYS_INLINE uint8_t* ram_at(uint32_t ea, unsigned n) const {
+    const uint32_t off = (ea & GUEST_MIRROR_MASK) + GUEST_RAM_BIAS;
+    return QV_LIKELY(ram_first && off <= ram_size - n) ? ram + off : nullptr;
+  }
+};
+
+QV_ALWAYS_INLINE uint64_t guest_load(PpcContext* ctx, GuestView& view, uint32_t ea, unsigned n, uint32_t pc) {
+  if (const uint8_t* host = view.ram_at(ea, n)) return guest_memory_detail::load_be(host, n);
+  ctx->pc = pc;
+  const uint64_t value = guest_load(ctx, ea, n);
+  view = GuestView(ctx);
+  return value;
+}
+
+QV_ALWAYS_INLINE void guest_store(PpcContext* ctx, GuestView& view, uint32_t ea, unsigned n, uint64_t value,
+                                  uint32_t pc) {
+  uint8_t* host = view.ram_at(ea, n);
+  if (QV_LIKELY(host != nullptr && ctx->reservation_valid != 1 && mem_write_journal == nullptr)) {
+    guest_memory_detail::store_be(host, value, n);
+    return;
+  }
+  ctx->pc = pc;
+  guest_store(ctx, ea, n, value);
+  view = GuestView(ctx);
+}

@@ -30,6 +30,7 @@ std::string emit_loop_function(const WindowAnalysis& w, const Loop& loop) {
   std::string body;
   Emitter e(w, body);
   const size_t first = w.index(loop.head), last = w.index(loop.exit) - 1;
+  e.line("GuestView view(ctx);");
   e.line("for (;;) {");
   e.line("ctx->downcount -= " + std::to_string(loop.charge) + ";");
   e.line("ctx->pc = " + e.guest_pc(loop.head) + ";");
@@ -150,7 +151,7 @@ std::string emit_segment(const WindowAnalysis& w, size_t segment) {
   const size_t first = segment * kSegmentInstructions;
   const size_t last = std::min(w.count(), first + kSegmentInstructions);
   const Body body = emit_body(w, segment, first, last);
-  std::string out = "void " + segment_name(w, segment) + "(PpcContext* ctx, bool* more) {\n  (void)more;\n";
+  std::string out = "void " + segment_name(w, segment) + "(PpcContext* ctx, bool* more) {\n  (void)more;\n  GuestView view(ctx);\n  (void)view;\n";
   out += entry_switch(w, first, last);
   if (body.uses_return_sites) out += return_site_switch(w, segment);
   return out + body.code + "}\n\n";
