@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "enhancements/hooks.h"
 #include "generated/guest_memory.h"
 #include "generated/generated_symbols.h"
 #include "runtime/runtime.h"

@@ -172,6 +172,21 @@ inline constexpr uint32_t kModuleListTail = 0x800030CC;
 // Guest data the enhancement hooks read (player pointer .. 2D half-width),
 // end exclusive: the main program's data and bss must cover it.
 inline constexpr Range kEnhancementData = {0x801C5820, 0x801FE6D0};
+namespace guest_data {
+inline constexpr uint32_t kPlayerPointer = 0x801C5820;   // u32, the player object
+inline constexpr uint32_t kStageFlags = 0x801CE3AC;      // u16, stage and area flags
+inline constexpr uint32_t kAreaRecords = 0x801CE3B4;     // four area records
+inline constexpr uint32_t kAreaRecordSize = 48;
+inline constexpr uint32_t kMusicGain = 0x801E28AC;       // two f32 each: music,
+inline constexpr uint32_t kVoiceGain = 0x801E28DC;       //   voice,
+inline constexpr uint32_t kSfxGain = 0x801E290C;         //   sound effects
+inline constexpr uint32_t kDisplayFlags = 0x801FD930;    // u32, bit 0x8 keeps the 4:3 layout
+inline constexpr uint32_t kFrameCounter = 0x801FD934;    // u32, the game's frame number
+inline constexpr uint32_t kScreenWidth = 0x801FDA20;     // f32, 2D screen width
+inline constexpr uint32_t kTagSalt2 = 0x801FDA74;        // u32s mixed into one draw path's tags
+inline constexpr uint32_t kTagSalt1 = 0x801FDA7C;
+inline constexpr uint32_t kHalfWidth2D = 0x801FE6CC;     // f32, the game's own 2D half-width
+}  // namespace guest_data
 
 // The one further special register the guest state record holds
 // (extra_spr): the write-gather pipe address register WPAR, which the
