@@ -15,8 +15,6 @@ namespace {
 
 using namespace layout::guest_data;
 
-// The calls of the punch routine that belong to the player (their return addresses).
-constexpr uint32_t kPlayerPunchReturns[] = {0x8011CC14, 0x8011CC58, 0x8011CFE0, 0x8011D024};
 constexpr uint32_t kPunchOwner = 0x2E4;    // player field: the punch's owner object
 constexpr uint32_t kJumpBody = 0x160;      // player field the jump code works on (r30)
 constexpr uint32_t kCollisionBody = 20;    // player field a collision query names
@@ -91,7 +89,7 @@ void cheat_player_tick(PpcContext* ctx) {
 void cheat_super_punch_hook(PpcContext* ctx) {
   if (!ostrel_cheat_super_punch || ctx->gpr[6] > 2) return;
   bool from_player = false;
-  for (uint32_t r : kPlayerPunchReturns) from_player |= ctx->lr == r;
+  for (uint32_t r : layout::kPlayerPunchReturns) from_player |= ctx->lr == r;
   if (!from_player) return;
   const uint32_t player = guest_player_ptr(ctx);
   if (!player || load32(ctx, player + kPunchOwner) != ctx->gpr[3]) return;

@@ -18,7 +18,6 @@ using namespace layout::guest_data;
 constexpr uint64_t kMul = 0xBF58476D1CE4E5B9ull;     // splitmix64 multiplier
 constexpr uint64_t kGolden = 0x9E3779B97F4A7C15ull;  // 64-bit golden ratio
 constexpr uint32_t kMatrixBytes = 48;
-constexpr uint32_t kSaltedCombineReturn = 0x80047F7C;
 constexpr uint32_t kGxFifo = 0xCC008000;
 constexpr uint8_t kLoadXfCommand = 0x10;
 constexpr uint32_t kTagXfRegisters = 0x00010FFE;  // two registers from XF 0x0FFE
@@ -82,7 +81,7 @@ void fps_tag_hook(PpcContext* ctx, uint32_t op) {
       break;
     case kTagCombine: {
       uint64_t d = fps_tag_hash(ctx, ctx->gpr[4]);
-      if (ctx->lr == kSaltedCombineReturn) d = mix(mix(d, load32(ctx, kTagSalt1)), load32(ctx, kTagSalt2));
+      if (ctx->lr == layout::kSaltedCombineReturn) d = mix(mix(d, load32(ctx, kTagSalt1)), load32(ctx, kTagSalt2));
       s.tags[level] = mix(s.tags[level], d);
       s.lr[level] = ctx->lr;
       break;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "enhancements/exports.h"
 #include "runtime/ppc_context.h"
 
 // --- cheats (cheats.cpp) --------------------------------------------------------
