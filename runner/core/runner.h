@@ -14,7 +14,9 @@
 #include "core/console.h"
 #include "core/dispatch_loop.h"
 #include "core/guest_machine.h"
+#include "core/gx_fifo.h"
 #include "core/module_library.h"
+#include "core/module_settings.h"
 
 namespace vorrek {
 
@@ -33,6 +35,8 @@ struct RunnerOptions {
   std::filesystem::path vector_image;
   int64_t budget = 20000;
   uint64_t max_dispatches = 0;  // 0: no bound
+  // Written into the module's data exports before the start (module_settings.h).
+  std::string module_settings;
   std::function<void(char)> console_echo;
 };
 
@@ -58,6 +62,8 @@ class Runner {
   const ModuleDescriptor& descriptor() const { return *descriptor_; }
   ModuleLibrary& module() { return *module_; }
   GuestMachine& machine() { return *machine_; }
+  const ModuleSettings& settings() const { return settings_; }
+  const GxFifo& gx_fifo() const { return *fifo_; }
 
  private:
   void boot_low_memory(const std::vector<uint8_t>& boot_bin);
@@ -67,6 +73,8 @@ class Runner {
   const ModuleDescriptor* descriptor_ = nullptr;
   std::unique_ptr<GuestMachine> machine_;
   std::unique_ptr<Console> console_;
+  std::unique_ptr<GxFifo> fifo_;
+  ModuleSettings settings_;
 };
 
 }  // namespace vorrek

@@ -48,6 +48,7 @@ int run(const std::vector<std::string>& args) {
   options.game_dir = utf8_path(cl.game);
   options.module_file = utf8_path(cl.module);
   options.console_echo = echo;
+  if (const char* settings = std::getenv("VORREK_MODULE_SETTINGS")) options.module_settings = settings;
   vorrek::RunResult result;
   try {
     vorrek::Runner runner(options);
