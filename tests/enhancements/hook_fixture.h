@@ -39,11 +39,17 @@ inline void unset_env(const char* name) {
 #endif
 }
 
+// A log's text with its line ends as "\n": the module writes its logs in
+// text mode, which ends lines with CRLF on Windows.
 inline std::string read_text(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
-  return s.str();
+  std::string text = s.str();
+#if defined(_WIN32)
+  for (size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+#endif
+  return text;
 }
 
 inline void reset_enhancements() {
