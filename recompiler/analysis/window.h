@@ -22,12 +22,18 @@ namespace recomp {
 // window function's loop.
 inline constexpr size_t kSegmentInstructions = 256;
 
+struct RelCode;
+
 struct WindowSpec {
   std::string function;   // C++ name of the translated function
   uint32_t start = 0;     // guest pcs of the window, [start, end)
   uint32_t end = 0;
   uint32_t code_address = 0;  // where the window's bytes lie in the image
   bool loops = true;      // extract single-block self-loops into loop functions
+  std::string loop_prefix = "loop_";  // loop functions are named prefix + head pc
+  // Code of a relocatable module, translated at its link-time address:
+  // stores run-time pcs and takes loader-filled immediates from symbols.
+  const RelCode* rel = nullptr;
 };
 
 struct Loop {

@@ -23,8 +23,8 @@ std::string Emitter::r(uint32_t n) { return "ctx->gpr[" + std::to_string(n) + "]
 std::string Emitter::ps0(uint32_t n) { return "ctx->ps0[" + std::to_string(n) + "]"; }
 std::string Emitter::ps1(uint32_t n) { return "ctx->ps1[" + std::to_string(n) + "]"; }
 std::string Emitter::rA0() const { return in.rA() ? r(in.rA()) : "0u"; }
-std::string Emitter::ea_d() const { return "static_cast<uint32_t>(" + rA0() + " + " + std::to_string(in.d()) + ")"; }
-std::string Emitter::ea_du() const { return "static_cast<uint32_t>(" + r(in.rA()) + " + " + std::to_string(in.d()) + ")"; }
+std::string Emitter::ea_d() const { return "static_cast<uint32_t>(" + rA0() + " + " + disp() + ")"; }
+std::string Emitter::ea_du() const { return "static_cast<uint32_t>(" + r(in.rA()) + " + " + disp() + ")"; }
 std::string Emitter::ea_x() const { return "static_cast<uint32_t>(" + rA0() + " + " + r(in.rB()) + ")"; }
 std::string Emitter::ea_xu() const { return "static_cast<uint32_t>(" + r(in.rA()) + " + " + r(in.rB()) + ")"; }
 
@@ -73,6 +73,7 @@ static_assert(std::size(kHandlers) == ppc::kFormCount);
 void emit_instruction(Emitter& e) {
   if (!e.in.legal()) return e.illegal();
   kHandlers[static_cast<size_t>(e.in.op)](e);
+  e.check_symbol_used();
 }
 
 }  // namespace recomp

@@ -12,6 +12,14 @@
 
 namespace recomp {
 
+struct RelSymbolUse;
+
+// The value a guest pc takes when stored, and the pc the window's entry and
+// return-site switches compare (ctx->pc, or its link-time address in code
+// translated at one); rel_emit.cpp.
+std::string window_guest_pc(const WindowAnalysis& w, uint32_t at);
+std::string window_entry_pc(const WindowAnalysis& w);
+
 class Emitter {
  public:
   // Writes into out. The same handlers serve chunk code and loop bodies:
@@ -51,10 +59,20 @@ class Emitter {
   void hand_over();                              // runner's handler as the last act
   uint32_t next_pc() const { return pc + 4; }
   // The value a guest pc takes when it is stored in the record or handed to
-  // a routine: for fixed-address code the address itself. (Code translated
-  // at a link-time address stores its run-time address instead.)
-  static std::string guest_pc(uint32_t at) { return hex(at); }
+  // a routine: for fixed-address code the address itself; code translated
+  // at a link-time address stores its run-time address (rel_emit.cpp).
+  std::string guest_pc(uint32_t at) const { return window_guest_pc(w, at); }
   std::string here() const { return guest_pc(pc); }
+
+  // --- immediates (rel_emit.cpp) ----------------------------------------------------
+  // As the instruction holds them, or, where the loader of a relocatable
+  // module fills them, the symbol's value at run time. A filled immediate
+  // that no handler asked for fails the translation.
+  std::string simm() const;          // SIMM sign-extended, as u32 text
+  std::string uimm() const;          // UIMM
+  std::string uimm_shifted() const;  // UIMM << 16
+  std::string disp() const;          // d of a D-form access, signed
+  void check_symbol_used() const;
 
   // --- operand text --------------------------------------------------------------
   static std::string r(uint32_t n);
@@ -70,6 +88,9 @@ class Emitter {
   static std::string label_insn(uint32_t pc);
 
  private:
+  const RelSymbolUse* symbol() const;
+
+  mutable bool symbol_used_ = false;
   std::string& out_;
   size_t segment_ = 0;
 };

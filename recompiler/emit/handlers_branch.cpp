@@ -17,7 +17,7 @@ void cr_op(Emitter& e, const std::string& op) {
 }
 
 void set_link(Emitter& e) {
-  if (e.in.LK()) e.line("ctx->lr = " + Emitter::guest_pc(e.next_pc()) + ";");
+  if (e.in.LK()) e.line("ctx->lr = " + e.guest_pc(e.next_pc()) + ";");
 }
 
 }  // namespace

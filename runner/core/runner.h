@@ -17,6 +17,7 @@
 #include "core/gx_fifo.h"
 #include "core/module_library.h"
 #include "core/module_settings.h"
+#include "core/rel_loader.h"
 
 namespace vorrek {
 
@@ -38,6 +39,12 @@ struct RunnerOptions {
   // Written into the module's data exports before the start (module_settings.h).
   std::string module_settings;
   std::function<void(char)> console_echo;
+  // Warnings that do not stop the run (a relocatable-module window whose
+  // bytes in RAM differ from what the module expects); stderr when unset.
+  std::function<void(const std::string&)> warn;
+  // When set, the title's exit status goes here and the machine keeps
+  // running (a game never ends by itself); otherwise it ends the run.
+  std::function<void(uint32_t status)> on_title_exit;
 };
 
 struct RunResult {
@@ -58,15 +65,24 @@ class Runner {
   explicit Runner(const RunnerOptions& options);
 
   RunResult run();
+  // Dispatches until the guest has spent at least `cycles` or the machine
+  // stopped; false once it has stopped (machine().stop() says why).
+  bool run_cycles(int64_t cycles);
+  const ExceptionLog& exceptions() const { return exceptions_; }
 
   const ModuleDescriptor& descriptor() const { return *descriptor_; }
   ModuleLibrary& module() { return *module_; }
   GuestMachine& machine() { return *machine_; }
   const ModuleSettings& settings() const { return settings_; }
   const GxFifo& gx_fifo() const { return *fifo_; }
+  // The relocatable modules as linked before the start, and the windows of
+  // their code whose bytes differ from what the module expects.
+  const std::vector<LoadedModule>& rel_modules() const { return rel_modules_; }
+  const std::vector<WindowHashMismatch>& rel_hash_mismatches() const { return rel_hash_mismatches_; }
 
  private:
   void boot_low_memory(const std::vector<uint8_t>& boot_bin);
+  void link_rel_modules(uint32_t address);
 
   RunnerOptions options_;
   std::unique_ptr<ModuleLibrary> module_;
@@ -75,6 +91,9 @@ class Runner {
   std::unique_ptr<Console> console_;
   std::unique_ptr<GxFifo> fifo_;
   ModuleSettings settings_;
+  std::vector<LoadedModule> rel_modules_;
+  std::vector<WindowHashMismatch> rel_hash_mismatches_;
+  ExceptionLog exceptions_;
 };
 
 }  // namespace vorrek
