@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "enhancements/hooks.h"
 #include "generated/guest_memory.h"
 #include "generated/generated_symbols.h"
 #include "runtime/fp_common.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "emit/hooks.h"
 #include "emit/scheme.h"
 #include "ppc/disasm.h"
 
@@ -13,12 +14,6 @@ namespace recomp {
 namespace {
 
 std::string h(uint32_t v) { return Emitter::hex(v); }
-
-// Where enhancement hooks will be placed: right after the pc store of their
-// site, before the guest instruction. Sites are only marked for now.
-void emit_hook_site(Emitter& e, const layout::HookSite& site) {
-  e.comment("enhancement hook site " + std::to_string(static_cast<int>(site.hook)));
-}
 
 void emit_listing_line(Emitter& e) {
   char buf[24];
@@ -90,9 +85,9 @@ Body emit_body(const WindowAnalysis& w, size_t segment, size_t first, size_t las
     } else {
       body.code += Emitter::label_insn(pc) + ":\n";
     }
-    if (const layout::HookSite* site = w.hook_at(pc)) emit_hook_site(e, *site);
     emit_listing_line(e);
-    emit_instruction(e);
+    const layout::HookSite* site = w.hook_at(pc);
+    if (!site || !emit_hook_site(e, *site)) emit_instruction(e);
     body.uses_return_sites |= e.in.op == ppc::Op::bclr;
     if (const uint32_t run = w.run_length[i]) {
       char label[24];
