@@ -43,7 +43,7 @@ seconds() {
 compile_all() {
   local dir=$1
   ls "$dir"/*.cpp | xargs -P "$jobs" -I{} g++ -std=c++20 -O2 -g0 -fPIC -fvisibility=hidden \
-    -ffp-contract=off -fno-fast-math -msse2 -mfpmath=sse -Imodule -c {} -o {}.o
+    -ffp-contract=off -fno-fast-math -fno-tree-slp-vectorize -msse2 -mfpmath=sse -Imodule -c {} -o {}.o
 }
 
 row() {  # name, dol, vectors (or "")

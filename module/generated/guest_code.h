@@ -42,39 +42,45 @@ QV_ALWAYS_INLINE uint32_t rotl(uint32_t v, uint32_t n) {
 }
 
 // --- condition register and XER ---------------------------------------------------
-QV_ALWAYS_INLINE void set_cr_field(PpcContext* c, unsigned field, uint32_t value) {
+// A CR field is a 4-bit value (LT GT EQ SO); translated code keeps the eight
+// fields apart and puts the word together only for the record and mfcr.
+QV_ALWAYS_INLINE uint32_t cr_field(uint32_t cr, unsigned field) { return cr >> (28 - 4 * field) & 0xF; }
+QV_ALWAYS_INLINE uint32_t with_cr_field(uint32_t cr, unsigned field, uint32_t value) {
   const unsigned shift = 28 - 4 * field;
-  c->cr = (c->cr & ~(0xFu << shift)) | value << shift;
+  return (cr & ~(0xFu << shift)) | (value & 0xF) << shift;
 }
-QV_ALWAYS_INLINE uint32_t so_bit(const PpcContext* c) { return c->xer >> 31; }
-QV_ALWAYS_INLINE void compare_signed(PpcContext* c, unsigned field, int32_t a, int32_t b) {
-  set_cr_field(c, field, (a < b ? 8u : a > b ? 4u : 2u) | so_bit(c));
+// Bit `bit` of a field (0 = LT ... 3 = SO) set to v.
+QV_ALWAYS_INLINE uint32_t with_field_bit(uint32_t field, unsigned bit, uint32_t v) {
+  const unsigned shift = 3 - bit;
+  return (field & ~(1u << shift)) | (v & 1) << shift;
 }
-QV_ALWAYS_INLINE void compare_unsigned(PpcContext* c, unsigned field, uint32_t a, uint32_t b) {
-  set_cr_field(c, field, (a < b ? 8u : a > b ? 4u : 2u) | so_bit(c));
+QV_ALWAYS_INLINE uint32_t so_bit(uint32_t xer) { return xer >> 31; }
+QV_ALWAYS_INLINE uint32_t compare_signed(int32_t a, int32_t b, uint32_t xer) {
+  return (a < b ? 8u : a > b ? 4u : 2u) | so_bit(xer);
+}
+QV_ALWAYS_INLINE uint32_t compare_unsigned(uint32_t a, uint32_t b, uint32_t xer) {
+  return (a < b ? 8u : a > b ? 4u : 2u) | so_bit(xer);
 }
 // The record forms: CR0 from the signed result and XER[SO].
-QV_ALWAYS_INLINE void record(PpcContext* c, uint32_t result) {
-  compare_signed(c, 0, static_cast<int32_t>(result), 0);
+QV_ALWAYS_INLINE uint32_t record(uint32_t result, uint32_t xer) {
+  return compare_signed(static_cast<int32_t>(result), 0, xer);
 }
 // The floating-point record forms: CR1 = FPSCR[FX, FEX, VX, OX].
-QV_ALWAYS_INLINE void record_fp(PpcContext* c) { set_cr_field(c, 1, c->fpscr >> 28); }
-QV_ALWAYS_INLINE uint32_t cr_bit(const PpcContext* c, unsigned bit) { return c->cr >> (31 - bit) & 1; }
-QV_ALWAYS_INLINE void set_cr_bit(PpcContext* c, unsigned bit, uint32_t v) {
-  c->cr = (c->cr & ~(1u << (31 - bit))) | (v & 1) << (31 - bit);
-}
+QV_ALWAYS_INLINE uint32_t record_fp(const PpcContext* c) { return c->fpscr >> 28; }
 
-QV_ALWAYS_INLINE uint32_t carry(const PpcContext* c) { return c->xer >> 29 & 1; }
-QV_ALWAYS_INLINE void set_carry(PpcContext* c, bool ca) { c->xer = ca ? c->xer | kXerCa : c->xer & ~kXerCa; }
+QV_ALWAYS_INLINE uint32_t carry(uint32_t xer) { return xer >> 29 & 1; }
+QV_ALWAYS_INLINE uint32_t with_carry(uint32_t xer, bool ca) { return ca ? xer | kXerCa : xer & ~kXerCa; }
 // OE forms: OV is set or cleared, SO only ever set.
-QV_ALWAYS_INLINE void set_overflow(PpcContext* c, bool ov) {
-  c->xer = ov ? c->xer | kXerOv | kXerSo : c->xer & ~kXerOv;
-}
-// a + b + carry_in with XER[CA] from the carry out.
-QV_ALWAYS_INLINE uint32_t add_carrying(PpcContext* c, uint32_t a, uint32_t b, uint32_t carry_in) {
+QV_ALWAYS_INLINE uint32_t with_overflow(uint32_t xer, bool ov) { return ov ? xer | kXerOv | kXerSo : xer & ~kXerOv; }
+// A result and the carry out that goes to XER[CA].
+struct Carried {
+  uint32_t value;
+  bool carry;
+};
+// a + b + carry_in.
+QV_ALWAYS_INLINE Carried add_carrying(uint32_t a, uint32_t b, uint32_t carry_in) {
   const uint64_t sum = uint64_t{a} + b + carry_in;
-  set_carry(c, sum >> 32);
-  return static_cast<uint32_t>(sum);
+  return {static_cast<uint32_t>(sum), (sum >> 32) != 0};
 }
 // Signed overflow of a sum whose addends were a and b.
 QV_ALWAYS_INLINE bool add_overflows(uint32_t a, uint32_t b, uint32_t sum) {
@@ -104,15 +110,11 @@ QV_ALWAYS_INLINE uint32_t divwu(uint32_t a, uint32_t b) { return b ? a / b : 0; 
 QV_ALWAYS_INLINE uint32_t shift_left(uint32_t a, uint32_t n) { return n & 32 ? 0 : a << (n & 31); }
 QV_ALWAYS_INLINE uint32_t shift_right(uint32_t a, uint32_t n) { return n & 32 ? 0 : a >> (n & 31); }
 // sraw/srawi: CA is set when a negative value loses one bits.
-QV_ALWAYS_INLINE uint32_t shift_right_algebraic(PpcContext* c, uint32_t a, uint32_t n) {
+QV_ALWAYS_INLINE Carried shift_right_algebraic(uint32_t a, uint32_t n) {
   const int32_t s = static_cast<int32_t>(a);
-  if (n & 32) {
-    set_carry(c, s < 0);
-    return static_cast<uint32_t>(s >> 31);
-  }
+  if (n & 32) return {static_cast<uint32_t>(s >> 31), s < 0};
   n &= 31;
-  set_carry(c, s < 0 && n && (a & ((1u << n) - 1)));
-  return static_cast<uint32_t>(s >> n);
+  return {static_cast<uint32_t>(s >> n), s < 0 && n && (a & ((1u << n) - 1))};
 }
 QV_ALWAYS_INLINE uint32_t count_leading_zeros(uint32_t a) { return a ? __builtin_clz(a) : 32; }
 
@@ -201,12 +203,13 @@ QV_ALWAYS_INLINE void fpscr_set_bit(PpcContext* c, unsigned bit) {
     ppc_update_fpscr_summary(c);
   }
 }
-// mcrfs: copies an FPSCR field to CR and clears the exception bits it held.
-QV_ALWAYS_INLINE void mcrfs(PpcContext* c, unsigned crf_d, unsigned crf_s) {
+// mcrfs: the FPSCR field for CR; the exception bits it held are cleared.
+QV_ALWAYS_INLINE uint32_t mcrfs(PpcContext* c, unsigned crf_s) {
   const unsigned shift = 28 - 4 * crf_s;
-  set_cr_field(c, crf_d, c->fpscr >> shift & 0xF);
+  const uint32_t field = c->fpscr >> shift & 0xF;
   const uint32_t exception_bits = 0x9FF80700u;  // FX, OX...XX, VX causes, not FEX/VX
   fpscr_write(c, (0xFu << shift) & exception_bits, 0);
+  return field;
 }
 // mffs: FPSCR in the low word under the high word 0xFFF80000.
 QV_ALWAYS_INLINE double fpscr_as_double(const PpcContext* c) {
@@ -275,11 +278,15 @@ QV_ALWAYS_INLINE void round_to_single(PpcContext* c, uint8_t d, uint8_t b) {
 }
 
 // fcmpu/fcmpo of two ordered values: FPCC and the CR field, nothing raised.
-QV_ALWAYS_INLINE void fp_compare(PpcContext* c, uint8_t crf, double a, double b, bool ordered) {
-  if (QV_UNLIKELY(fp::is_nan(a) || fp::is_nan(b))) return ppc_fcmp(c, crf, a, b, ordered);
+// Gives the CR field's new value (the routine writes it into the record).
+QV_ALWAYS_INLINE uint32_t fp_compare(PpcContext* c, uint8_t crf, double a, double b, bool ordered) {
+  if (QV_UNLIKELY(fp::is_nan(a) || fp::is_nan(b))) {
+    ppc_fcmp(c, crf, a, b, ordered);
+    return cr_field(c->cr, crf);
+  }
   const uint32_t code = a < b ? 8u : a > b ? 4u : 2u;
   c->fpscr = (c->fpscr & ~fp::fpscr::FPCC) | code << 12;
-  set_cr_field(c, crf, code);
+  return code;
 }
 
 // --- paired-single fast paths -----------------------------------------------------
@@ -406,11 +413,10 @@ QV_ALWAYS_INLINE void return_from_interrupt(PpcContext* c, uint32_t pc) {
   c->pc = c->srr0 & ~3u;
 }
 // Idle loop: the rest of the budget is given up.
-QV_ALWAYS_INLINE void idle(PpcContext* c, uint32_t pc) {
-  const int64_t spent = c->downcount - 1;
-  c->downcount = spent < kBudgetFloor ? spent : kBudgetFloor;
-  c->pc = pc;
+QV_ALWAYS_INLINE int64_t idle_budget(int64_t budget) {
+  const int64_t spent = budget - 1;
+  return spent < kBudgetFloor ? spent : kBudgetFloor;
 }
-QV_ALWAYS_INLINE bool budget_spent(const PpcContext* c) { return c->downcount <= kBudgetFloor; }
+QV_ALWAYS_INLINE bool budget_spent(int64_t budget) { return budget <= kBudgetFloor; }
 
 }  // namespace guest

@@ -140,45 +140,59 @@ QV_ALWAYS_INLINE void guest_store(PpcContext* ctx, uint32_t ea, unsigned n, uint
 
 // --- the access path of translated code ------------------------------------------
 // Translated functions take a view of the windows when they start: the runner
-// changes the window fields only between dispatcher calls. When no address of
-// main RAM can also lie in the second window (RAM of at most 256 MiB, a second
-// window of at most 0xF0000000 bytes or none), the rule above always picks main
-// RAM for an access that fits there, so one bound check serves it. Everything
-// else (the second window, the slow callbacks, a reservation to clear, an
-// installed journal) takes the full rule on the record's fields, with pc stored
-// first for the callbacks; the view is then taken again.
+// changes the window fields, holds a reservation and installs the journal only
+// between dispatcher calls (or in a callback, after which the view is taken
+// again). When no address of main RAM can also lie in the second window (RAM
+// of at most 256 MiB, a second window of at most 0xF0000000 bytes or none),
+// the rule above always picks main RAM for an access that fits there, so one
+// bound check serves it; a store is that plain only while no reservation is
+// held and no journal is installed. Everything else (the second window, the
+// slow callbacks, a reservation to clear, the journal) takes the full rule on
+// the record's fields, out of line, with pc stored first for the callbacks;
+// the translated code writes its registers back to the record around it.
+namespace guest_memory_detail {
+QV_COLD inline uint64_t full_load(PpcContext* ctx, uint32_t ea, unsigned n) { return guest_load(ctx, ea, n); }
+QV_COLD inline void full_store(PpcContext* ctx, uint32_t ea, unsigned n, uint64_t value) {
+  guest_store(ctx, ea, n, value);
+}
+}  // namespace guest_memory_detail
+
 struct GuestView {
   uint8_t* ram = nullptr;
-  uint32_t ram_size = 0;
-  bool ram_first = false;
+  uint64_t load_size = 0;   // bytes of main RAM the fast path serves, 0 for none
+  uint64_t store_size = 0;  // the same for stores
 
-  explicit GuestView(const PpcContext* ctx)
-      : ram(ctx->ram_base), ram_size(ctx->ram_size),
-        ram_first(ram != nullptr && ram_size >= 8 && ram_size <= 0x10000000u &&
-                  (ctx->window2_base == nullptr || ctx->window2_size <= 0xF0000000u)) {}
+  explicit GuestView(const PpcContext* ctx) : ram(ctx->ram_base) {
+    const bool ram_first = ram != nullptr && ctx->ram_size <= 0x10000000u &&
+                           (ctx->window2_base == nullptr || ctx->window2_size <= 0xF0000000u);
+    load_size = ram_first ? ctx->ram_size : 0;
+    store_size = ctx->reservation_valid != 1 && mem_write_journal == nullptr ? load_size : 0;
+  }
 
-  QV_ALWAYS_INLINE uint8_t* ram_at(uint32_t ea, unsigned n) const {
-    const uint32_t off = (ea & GUEST_MIRROR_MASK) + GUEST_RAM_BIAS;
-    return QV_LIKELY(ram_first && off <= ram_size - n) ? ram + off : nullptr;
+  static QV_ALWAYS_INLINE uint32_t offset(uint32_t ea) { return (ea & GUEST_MIRROR_MASK) + GUEST_RAM_BIAS; }
+  // Whether the fast path serves n bytes at ea, and the host bytes then.
+  QV_ALWAYS_INLINE bool loads(uint32_t ea, unsigned n) const { return QV_LIKELY(offset(ea) + uint64_t{n} <= load_size); }
+  QV_ALWAYS_INLINE bool stores(uint32_t ea, unsigned n) const {
+    return QV_LIKELY(offset(ea) + uint64_t{n} <= store_size);
+  }
+  QV_ALWAYS_INLINE uint8_t* at(uint32_t ea) const { return ram + offset(ea); }
+
+  // The full rule for the accesses the fast path does not serve; the caller
+  // takes the view again afterwards.
+  static QV_ALWAYS_INLINE uint64_t load(PpcContext* ctx, uint32_t ea, unsigned n, uint32_t pc) {
+    ctx->pc = pc;
+    return guest_memory_detail::full_load(ctx, ea, n);
+  }
+  static QV_ALWAYS_INLINE void store(PpcContext* ctx, uint32_t ea, unsigned n, uint64_t value, uint32_t pc) {
+    ctx->pc = pc;
+    guest_memory_detail::full_store(ctx, ea, n, value);
   }
 };
 
-QV_ALWAYS_INLINE uint64_t guest_load(PpcContext* ctx, GuestView& view, uint32_t ea, unsigned n, uint32_t pc) {
-  if (const uint8_t* host = view.ram_at(ea, n)) return guest_memory_detail::load_be(host, n);
-  ctx->pc = pc;
-  const uint64_t value = guest_load(ctx, ea, n);
-  view = GuestView(ctx);
-  return value;
+// The fast path's host access: n bytes byte-swapped.
+QV_ALWAYS_INLINE uint64_t guest_load_host(const uint8_t* host, unsigned n) {
+  return guest_memory_detail::load_be(host, n);
 }
-
-QV_ALWAYS_INLINE void guest_store(PpcContext* ctx, GuestView& view, uint32_t ea, unsigned n, uint64_t value,
-                                  uint32_t pc) {
-  uint8_t* host = view.ram_at(ea, n);
-  if (QV_LIKELY(host != nullptr && ctx->reservation_valid != 1 && mem_write_journal == nullptr)) {
-    guest_memory_detail::store_be(host, value, n);
-    return;
-  }
-  ctx->pc = pc;
-  guest_store(ctx, ea, n, value);
-  view = GuestView(ctx);
+QV_ALWAYS_INLINE void guest_store_host(uint8_t* host, unsigned n, uint64_t value) {
+  guest_memory_detail::store_be(host, value, n);
 }

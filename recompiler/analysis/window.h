@@ -4,6 +4,7 @@
 // loops, runs of identical illegal words and the enhancement hook sites.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -59,6 +60,9 @@ struct WindowAnalysis {
   size_t index(uint32_t pc) const { return (pc - spec.start) / 4; }
   size_t segment_of(size_t i) const { return i / kSegmentInstructions; }
   size_t segment_count() const { return (count() + kSegmentInstructions - 1) / kSegmentInstructions; }
+  // Instructions [segment_first(k), segment_end(k)) form segment k.
+  size_t segment_first(size_t k) const { return k * kSegmentInstructions; }
+  size_t segment_end(size_t k) const { return std::min(count(), (k + 1) * kSegmentInstructions); }
   bool is_idle(size_t i) const;  // b to its own address
   const layout::HookSite* hook_at(uint32_t pc) const;
 };

@@ -12,7 +12,7 @@ std::string s(int64_t v) { return std::to_string(v); }
 std::string n(uint32_t v) { return std::to_string(v); }
 
 void finish(Emitter& e) {
-  if (e.in.Rc()) e.line("guest::record_fp(ctx);");
+  if (e.in.Rc()) e.set_cr(1, "guest::record_fp(ctx)");
 }
 // frD = frA op frB (frC): inline for finite results, else ppc_<routine>.
 void arithmetic(Emitter& e, const char* op, bool single, const char* routine, uint32_t second) {
@@ -95,15 +95,17 @@ void emit_fctiwz(Emitter& e) {
 }
 void emit_fcmpu(Emitter& e) {
   e.fp_test();
-  e.line("guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + Emitter::ps0(e.in.rA()) + ", " + Emitter::ps0(e.in.rB()) + ", false);");
+  e.set_cr(e.in.crfD(), "guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + Emitter::ps0(e.in.rA()) + ", " +
+                            Emitter::ps0(e.in.rB()) + ", false)");
 }
 void emit_fcmpo(Emitter& e) {
   e.fp_test();
-  e.line("guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + Emitter::ps0(e.in.rA()) + ", " + Emitter::ps0(e.in.rB()) + ", true);");
+  e.set_cr(e.in.crfD(), "guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + Emitter::ps0(e.in.rA()) + ", " +
+                            Emitter::ps0(e.in.rB()) + ", true)");
 }
 void emit_mcrfs(Emitter& e) {
   e.fp_test();
-  e.line("guest::mcrfs(ctx, " + n(e.in.crfD()) + ", " + n(e.in.crfS()) + ");");
+  e.set_cr(e.in.crfD(), "guest::mcrfs(ctx, " + n(e.in.crfS()) + ")");
 }
 void emit_mffs(Emitter& e) {
   e.fp_test();

@@ -1,7 +1,8 @@
 // Integer and floating-point loads and stores, multiple and string forms.
-// Every access goes through guest_load/guest_store (the translated code's
-// form with the function's window view for single accesses); update forms
-// write rA after the access.
+// A single access runs inline through the function's window view; what the
+// view does not serve goes to the full rule out of line, with the cached
+// registers written back before it and read again after it. Update forms
+// write rA after the access. The multiple and string forms run on the record.
 #include "emit/emitter.h"
 
 namespace recomp {
@@ -11,7 +12,7 @@ enum class Ea { D, DU, X, XU };
 
 std::string s(int64_t v) { return std::to_string(v); }
 
-std::string address(const Emitter& e, Ea ea) {
+std::string address(Emitter& e, Ea ea) {
   switch (ea) {
     case Ea::D: return e.ea_d();
     case Ea::DU: return e.ea_du();
@@ -19,6 +20,8 @@ std::string address(const Emitter& e, Ea ea) {
     default: return e.ea_xu();
   }
 }
+
+bool updates(Ea ea) { return ea == Ea::DU || ea == Ea::XU; }
 
 // The pc an access hands the slow path: code at fixed addresses stores its
 // constant there only when the access leaves the fast path; FP accesses have
@@ -33,53 +36,54 @@ std::string access_pc(Emitter& e, bool fp) {
   return e.here();
 }
 
-// One access at the form's effective address; `body(pc)` uses the name ea.
-template <typename Body>
-void access(Emitter& e, Ea ea, Body body, bool fp = false) {
+// A load of n bytes; `use` turns the value v (u64) into the instruction's
+// result and writes it.
+template <typename Use>
+void load(Emitter& e, Ea ea, unsigned n, Use use, bool fp = false) {
   if (fp) e.fp_test();
   const std::string pc = access_pc(e, fp);
-  const bool update = ea == Ea::DU || ea == Ea::XU;
-  e.line("{ const uint32_t ea = " + address(e, ea) + "; " + body(pc) + (update ? " " + Emitter::r(e.in.rA()) + " = ea;" : "") + " }");
-}
-// The same for the multiple and string forms, whose transfers use the
-// record's fields directly: pc is stored up front.
-void access_whole(Emitter& e, Ea ea, const std::string& body) {
-  e.store_pc();
-  e.line("{ const uint32_t ea = " + address(e, ea) + "; " + body + " }");
+  const std::string size = s(n);
+  e.line("{ const uint32_t ea = " + address(e, ea) + "; uint64_t v;");
+  e.line("  if (view.loads(ea, " + size + ")) v = guest_load_host(view.at(ea), " + size + ");");
+  e.line("  else { " + e.flush() + "v = GuestView::load(ctx, ea, " + size + ", " + pc + ");" + e.reload() + " }");
+  use();
+  if (updates(ea)) e.set_gpr(e.in.rA(), "ea");
+  e.line("}");
 }
 
-std::string load(unsigned n, const std::string& pc) { return "guest_load(ctx, view, ea, " + s(n) + ", " + pc + ")"; }
-std::string store(unsigned n, const std::string& value, const std::string& pc) {
-  return "guest_store(ctx, view, ea, " + s(n) + ", " + value + ", " + pc + ");";
+// A store of n bytes of `value` (an expression of the instruction's operands).
+void store(Emitter& e, Ea ea, unsigned n, const std::string& value, bool fp = false) {
+  if (fp) e.fp_test();
+  const std::string pc = access_pc(e, fp);
+  const std::string size = s(n);
+  e.line("{ const uint32_t ea = " + address(e, ea) + "; const uint64_t v = " + value + ";");
+  e.line("  if (view.stores(ea, " + size + ")) guest_store_host(view.at(ea), " + size + ", v);");
+  e.line("  else { " + e.flush() + "GuestView::store(ctx, ea, " + size + ", v, " + pc + ");" + e.reload() + " }");
+  if (updates(ea)) e.set_gpr(e.in.rA(), "ea");
+  e.line("}");
 }
 
 void load_int(Emitter& e, Ea ea, unsigned n, const std::string& extend = "") {
-  access(e, ea, [&](const std::string& pc) {
-    const std::string value = extend.empty() ? "static_cast<uint32_t>(" + load(n, pc) + ")"
-                                             : "static_cast<uint32_t>(static_cast<" + extend + ">(" + load(n, pc) + "))";
-    return Emitter::r(e.in.rD()) + " = " + value + ";";
+  load(e, ea, n, [&] {
+    e.set_gpr(e.in.rD(), extend.empty() ? "static_cast<uint32_t>(v)"
+                                        : "static_cast<uint32_t>(static_cast<" + extend + ">(v))");
   });
 }
-void store_int(Emitter& e, Ea ea, unsigned n, const std::string& value = "") {
-  access(e, ea, [&](const std::string& pc) { return store(n, value.empty() ? Emitter::r(e.in.rS()) : value, pc); });
-}
+void store_int(Emitter& e, Ea ea, unsigned n) { store(e, ea, n, e.gpr(e.in.rS())); }
 void load_single(Emitter& e, Ea ea) {
-  access(e, ea, [&](const std::string& pc) {
-    return "guest::set_single(ctx, " + s(e.in.rD()) + ", guest::widen(static_cast<uint32_t>(" + load(4, pc) + ")));";
-  }, true);
+  load(e, ea, 4, [&] { e.line("guest::set_single(ctx, " + s(e.in.rD()) + ", guest::widen(static_cast<uint32_t>(v)));"); },
+       true);
 }
 void load_double(Emitter& e, Ea ea) {
-  access(e, ea, [&](const std::string& pc) { return Emitter::ps0(e.in.rD()) + " = guest::from_bits(" + load(8, pc) + ");"; },
-         true);
+  load(e, ea, 8, [&] { e.line(Emitter::ps0(e.in.rD()) + " = guest::from_bits(v);"); }, true);
 }
-void store_single(Emitter& e, Ea ea) {
-  access(e, ea, [&](const std::string& pc) {
-    return store(4, "guest::single_bits(" + Emitter::ps0(e.in.rS()) + ")", pc);
-  }, true);
-}
-void store_double(Emitter& e, Ea ea) {
-  access(e, ea, [&](const std::string& pc) { return store(8, "guest::bits_of(" + Emitter::ps0(e.in.rS()) + ")", pc); },
-         true);
+void store_single(Emitter& e, Ea ea) { store(e, ea, 4, "guest::single_bits(" + Emitter::ps0(e.in.rS()) + ")", true); }
+void store_double(Emitter& e, Ea ea) { store(e, ea, 8, "guest::bits_of(" + Emitter::ps0(e.in.rS()) + ")", true); }
+
+// The multiple and string forms (on the record): pc is stored up front.
+void access_whole(Emitter& e, Ea ea, const std::string& body) {
+  e.store_pc();
+  e.line("{ const uint32_t ea = " + address(e, ea) + "; " + body + " }");
 }
 
 }  // namespace
@@ -114,19 +118,15 @@ void emit_stwx(Emitter& e) { store_int(e, Ea::X, 4); }
 void emit_stwux(Emitter& e) { store_int(e, Ea::XU, 4); }
 
 void emit_lhbrx(Emitter& e) {
-  access(e, Ea::X, [&](const std::string& pc) {
-    return Emitter::r(e.in.rD()) + " = __builtin_bswap16(static_cast<uint16_t>(" + load(2, pc) + "));";
-  });
+  load(e, Ea::X, 2, [&] { e.set_gpr(e.in.rD(), "__builtin_bswap16(static_cast<uint16_t>(v))"); });
 }
 void emit_lwbrx(Emitter& e) {
-  access(e, Ea::X, [&](const std::string& pc) {
-    return Emitter::r(e.in.rD()) + " = __builtin_bswap32(static_cast<uint32_t>(" + load(4, pc) + "));";
-  });
+  load(e, Ea::X, 4, [&] { e.set_gpr(e.in.rD(), "__builtin_bswap32(static_cast<uint32_t>(v))"); });
 }
 void emit_sthbrx(Emitter& e) {
-  store_int(e, Ea::X, 2, "__builtin_bswap16(static_cast<uint16_t>(" + Emitter::r(e.in.rS()) + "))");
+  store(e, Ea::X, 2, "__builtin_bswap16(static_cast<uint16_t>(" + e.gpr(e.in.rS()) + "))");
 }
-void emit_stwbrx(Emitter& e) { store_int(e, Ea::X, 4, "__builtin_bswap32(" + Emitter::r(e.in.rS()) + ")"); }
+void emit_stwbrx(Emitter& e) { store(e, Ea::X, 4, "__builtin_bswap32(" + e.gpr(e.in.rS()) + ")"); }
 
 void emit_lmw(Emitter& e) { access_whole(e, Ea::D, "guest::load_multiple(ctx, " + s(e.in.rD()) + ", ea);"); }
 void emit_stmw(Emitter& e) { access_whole(e, Ea::D, "guest::store_multiple(ctx, " + s(e.in.rS()) + ", ea);"); }
@@ -162,9 +162,7 @@ void emit_stfdu(Emitter& e) { store_double(e, Ea::DU); }
 void emit_stfdx(Emitter& e) { store_double(e, Ea::X); }
 void emit_stfdux(Emitter& e) { store_double(e, Ea::XU); }
 void emit_stfiwx(Emitter& e) {
-  access(e, Ea::X, [&](const std::string& pc) {
-    return store(4, "static_cast<uint32_t>(guest::bits_of(" + Emitter::ps0(e.in.rS()) + "))", pc);
-  }, true);
+  store(e, Ea::X, 4, "static_cast<uint32_t>(guest::bits_of(" + Emitter::ps0(e.in.rS()) + "))", true);
 }
 
 }  // namespace recomp

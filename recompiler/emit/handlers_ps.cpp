@@ -10,7 +10,7 @@ namespace {
 std::string n(uint32_t v) { return std::to_string(v); }
 
 void finish(Emitter& e) {
-  if (e.in.Rc()) e.line("guest::record_fp(ctx);");
+  if (e.in.Rc()) e.set_cr(1, "guest::record_fp(ctx)");
 }
 void routine(Emitter& e, const std::string& name, const std::string& args) {
   e.fp_test();
@@ -66,20 +66,20 @@ void merge(Emitter& e, bool a_high, bool b_high) {
 void compare(Emitter& e, bool high, bool ordered) {
   e.fp_test();
   const auto slot = high ? Emitter::ps1 : Emitter::ps0;
-  e.line("guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + slot(e.in.rA()) + ", " + slot(e.in.rB()) + ", " +
-         (ordered ? "true" : "false") + ");");
+  e.set_cr(e.in.crfD(), "guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + slot(e.in.rA()) + ", " + slot(e.in.rB()) +
+                            ", " + (ordered ? "true" : "false") + ")");
 }
 // Quantized transfers: the fast routines, then the pending test (LSQE clear
 // raises a program exception); update forms write rA only after success.
 void quantized(Emitter& e, bool load, bool indexed, bool update) {
   e.fp_test();
-  const std::string base = update ? Emitter::r(e.in.rA()) : e.rA0();
-  const std::string ea = indexed ? base + " + " + Emitter::r(e.in.rB()) : base + " + " + std::to_string(e.in.d12());
+  const std::string base = update ? e.gpr(e.in.rA()) : e.rA0();
+  const std::string ea = indexed ? base + " + " + e.gpr(e.in.rB()) : base + " + " + std::to_string(e.in.d12());
   e.line("{ const uint32_t ea = static_cast<uint32_t>(" + ea + ");");
   e.line(std::string("  ") + (load ? "guest::psq_load<" : "guest::psq_store<") + (e.in.W() ? "true" : "false") +
          ">(ctx, " + n(e.in.rD()) + ", ea, " + n(e.in.I()) + ", " + e.here() + ");");
-  e.line("  if (guest::exception_pending(ctx)) return;");
-  if (update) e.line("  " + Emitter::r(e.in.rA()) + " = ea;");
+  e.pending_test();
+  if (update) e.set_gpr(e.in.rA(), "ea");
   e.line("}");
 }
 

@@ -9,12 +9,10 @@ namespace {
 
 std::string n(uint32_t v) { return std::to_string(v); }
 
-// The record field of an SPR that translated code moves itself, or "".
+// The record field of an SPR that translated code moves itself and does not
+// cache, or "" (handed to the runner). XER, LR and CTR are cached registers.
 std::string spr_field(uint32_t spr, bool read) {
   switch (spr) {
-    case 1: return "ctx->xer";
-    case 8: return "ctx->lr";
-    case 9: return "ctx->ctr";
     case 26: return "ctx->srr0";
     case 27: return "ctx->srr1";
     case 920: return "ctx->hid2";
@@ -29,46 +27,55 @@ std::string spr_field(uint32_t spr, bool read) {
 
 void trap(Emitter& e, const std::string& b) {
   e.store_pc();
-  e.line("if (ppc_trap_condition(" + n(e.in.TO()) + ", static_cast<int32_t>(" + Emitter::r(e.in.rA()) + "), " + b +
-         ")) { ppc_raise_program(ctx, guest::kReasonTrap, " + e.here() + "); return; }");
+  e.line("if (ppc_trap_condition(" + n(e.in.TO()) + ", static_cast<int32_t>(" + e.gpr(e.in.rA()) + "), " + b + ")) { " +
+         e.flush() + "ppc_raise_program(ctx, guest::kReasonTrap, " + e.here() + "); " + e.leave_statement(false) + " }");
 }
 
 }  // namespace
 
-void emit_sc(Emitter& e) { e.line("{ guest::system_call(ctx, " + e.here() + "); return; }"); }
-void emit_rfi(Emitter& e) { e.line("{ guest::return_from_interrupt(ctx, " + e.here() + "); return; }"); }
+void emit_sc(Emitter& e) {
+  e.line("{ " + e.flush() + "guest::system_call(ctx, " + e.here() + "); " + e.leave_statement(false) + " }");
+}
+void emit_rfi(Emitter& e) {
+  e.line("{ " + e.flush() + "guest::return_from_interrupt(ctx, " + e.here() + "); " + e.leave_statement(false) + " }");
+}
 void emit_sync(Emitter& e) { e.line("guest::full_fence();"); }
 void emit_isync(Emitter& e) { e.line("guest::full_fence();"); }
 void emit_eieio(Emitter& e) { e.line("guest::full_fence();"); }
-void emit_mfmsr(Emitter& e) { e.line(Emitter::r(e.in.rD()) + " = ctx->msr;"); }
-void emit_mtmsr(Emitter& e) { e.line("ctx->msr = " + Emitter::r(e.in.rS()) + ";"); }
+void emit_mfmsr(Emitter& e) { e.set_gpr(e.in.rD(), "ctx->msr"); }
+void emit_mtmsr(Emitter& e) { e.line("ctx->msr = " + e.gpr(e.in.rS()) + ";"); }
 
 void emit_mfspr(Emitter& e) {
-  const std::string field = spr_field(e.in.SPR(), true);
+  const uint32_t spr = e.in.SPR(), d = e.in.rD();
+  if (spr == 1) return e.set_gpr(d, e.xer());
+  if (spr == 8) return e.set_gpr(d, e.lr());
+  if (spr == 9) return e.set_gpr(d, e.ctr());
+  const std::string field = spr_field(spr, true);
   if (field.empty()) return e.hand_over();
-  e.line(Emitter::r(e.in.rD()) + " = " + field + ";");
+  e.set_gpr(d, field);
 }
 void emit_mtspr(Emitter& e) {
-  const std::string field = spr_field(e.in.SPR(), false);
+  const uint32_t spr = e.in.SPR();
+  if (spr == 1) return e.set_xer(e.gpr(e.in.rS()));
+  if (spr == 8) return e.set_lr(e.gpr(e.in.rS()));
+  if (spr == 9) return e.set_ctr(e.gpr(e.in.rS()));
+  const std::string field = spr_field(spr, false);
   if (field.empty()) return e.hand_over();
-  e.line(field + " = " + Emitter::r(e.in.rS()) + ";");
+  e.line(field + " = " + e.gpr(e.in.rS()) + ";");
 }
 void emit_mftb(Emitter& e) {
   const uint32_t tbr = e.in.SPR();
-  if (tbr == 268 || tbr == 269) {
-    e.line(Emitter::r(e.in.rD()) + " = " + spr_field(tbr, true) + ";");
-    return;
-  }
+  if (tbr == 268 || tbr == 269) return e.set_gpr(e.in.rD(), spr_field(tbr, true));
   e.store_pc();
-  e.line(Emitter::r(e.in.rD()) + " = ppc_mfspr_timebase(ctx, " + n(tbr) + ", " + e.here() + ");");
+  e.set_gpr(e.in.rD(), "ppc_mfspr_timebase(ctx, " + n(tbr) + ", " + e.here() + ")");
   e.pending_test();
 }
-void emit_mfsr(Emitter& e) { e.line(Emitter::r(e.in.rD()) + " = ctx->sr[" + n(e.in.SR()) + "];"); }
-void emit_mtsr(Emitter& e) { e.line("ctx->sr[" + n(e.in.SR()) + "] = " + Emitter::r(e.in.rS()) + ";"); }
-void emit_mfsrin(Emitter& e) { e.line(Emitter::r(e.in.rD()) + " = ctx->sr[" + Emitter::r(e.in.rB()) + " >> 28];"); }
-void emit_mtsrin(Emitter& e) { e.line("ctx->sr[" + Emitter::r(e.in.rB()) + " >> 28] = " + Emitter::r(e.in.rS()) + ";"); }
+void emit_mfsr(Emitter& e) { e.set_gpr(e.in.rD(), "ctx->sr[" + n(e.in.SR()) + "]"); }
+void emit_mtsr(Emitter& e) { e.line("ctx->sr[" + n(e.in.SR()) + "] = " + e.gpr(e.in.rS()) + ";"); }
+void emit_mfsrin(Emitter& e) { e.set_gpr(e.in.rD(), "ctx->sr[" + e.gpr(e.in.rB()) + " >> 28]"); }
+void emit_mtsrin(Emitter& e) { e.line("ctx->sr[" + e.gpr(e.in.rB()) + " >> 28] = " + e.gpr(e.in.rS()) + ";"); }
 
-void emit_tw(Emitter& e) { trap(e, "static_cast<int32_t>(" + Emitter::r(e.in.rB()) + ")"); }
+void emit_tw(Emitter& e) { trap(e, "static_cast<int32_t>(" + e.gpr(e.in.rB()) + ")"); }
 void emit_twi(Emitter& e) { trap(e, std::to_string(e.in.SIMM())); }
 
 // Cache hints do nothing; dcbz clears its block through the store path.

@@ -11,6 +11,8 @@ namespace recomp {
 
 // The switch over the window's return sites (blr targets), one per segment.
 inline constexpr const char* kReturnSiteLabel = "return_site";
+// The entry switch of a segment, over the local `at` (the entry pc).
+inline constexpr const char* kEntryLabel = "dispatch";
 
 // Emits the CTR decrement of a bc form and returns its condition as C++.
 std::string branch_condition(Emitter& e);

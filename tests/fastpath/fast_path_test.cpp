@@ -125,9 +125,12 @@ TEST(FastPath, ScalarArithmeticMatchesTheRoutines) {
           {"fmuls d=a", [&](PpcContext* c) { guest::fp_arith<FpOp::Mul, true, ppc_fmuls>(c, a, a, b); },
            [&](PpcContext* c) { ppc_fmuls(c, a, a, b); }},
           {"frsp", [&](PpcContext* c) { guest::round_to_single(c, d, b); }, [&](PpcContext* c) { ppc_frsp(c, d, b); }},
-          {"fcmpu", [&](PpcContext* c) { guest::fp_compare(c, 3, c->ps0[a], c->ps0[b], false); },
+          // The CR field comes back as a value; the translated code keeps it.
+          {"fcmpu",
+           [&](PpcContext* c) { c->cr = guest::with_cr_field(c->cr, 3, guest::fp_compare(c, 3, c->ps0[a], c->ps0[b], false)); },
            [&](PpcContext* c) { ppc_fcmp(c, 3, c->ps0[a], c->ps0[b], false); }},
-          {"fcmpo", [&](PpcContext* c) { guest::fp_compare(c, 0, c->ps0[a], c->ps0[b], true); },
+          {"fcmpo",
+           [&](PpcContext* c) { c->cr = guest::with_cr_field(c->cr, 0, guest::fp_compare(c, 0, c->ps0[a], c->ps0[b], true)); },
            [&](PpcContext* c) { ppc_fcmp(c, 0, c->ps0[a], c->ps0[b], true); }},
       },
       0x5EED0001);

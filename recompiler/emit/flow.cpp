@@ -1,0 +1,49 @@
+#include "emit/flow.h"
+
+namespace recomp {
+
+Flow solve_flow(const std::vector<FlowNode>& nodes) {
+  const size_t n = nodes.size();
+  Flow f;
+  for (const FlowNode& node : nodes) f.cached |= node.fx.uses | node.fx.defs;
+  f.dirty_in.assign(n, 0);
+  f.needed_out.assign(n, 0);
+
+  // A node on the record leaves every local clean; an entry through the
+  // switch finds the record flushed and adds nothing.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < n; ++i) {
+      const FlowNode& node = nodes[i];
+      const StateSet out = node.fx.on_record ? 0 : f.dirty_in[i] | node.fx.defs;
+      for (size_t s : node.succ) {
+        const StateSet merged = f.dirty_in[s] | out;
+        if (merged != f.dirty_in[s]) {
+          f.dirty_in[s] = merged;
+          changed = true;
+        }
+      }
+    }
+  }
+
+  std::vector<StateSet> needed_in(n, 0);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t k = n; k-- > 0;) {
+      const FlowNode& node = nodes[k];
+      StateSet out = node.enters_anywhere ? f.cached : 0;
+      for (size_t s : node.succ) out |= needed_in[s];
+      f.needed_out[k] = out;
+      const StateSet flushed = node.fx.calls_out || node.fx.on_record ? f.flush_set(k, node) : 0;
+      const StateSet in = node.fx.on_record ? flushed | node.fx.uses
+                                            : node.fx.uses | flushed | (out & ~node.fx.defs);
+      if (in != needed_in[k]) {
+        needed_in[k] = in;
+        changed = true;
+      }
+    }
+  }
+  return f;
+}
+
+}  // namespace recomp
