@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ googletest libgtest-dev
   g++-mingw-w64-x86-64-posix wine64 wine
   binutils-powerpc-linux-gnu gcc-powerpc-linux-gnu qemu-user
-  libunicorn-dev libelf-dev libstb-dev
+  libunicorn-dev libelf-dev libstb-dev libssl-dev
   xvfb xdotool x11-apps imagemagick
 )
 

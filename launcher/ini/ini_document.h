@@ -17,9 +17,14 @@ struct IniDocument {
   std::wstring path;
   std::vector<std::string> lines;  // without line terminators
 
-  // The file's lines (none when it cannot be read); a UTF-8 byte-order mark
-  // is dropped.
+  // The file's lines (none when it cannot be read).
   static IniDocument load(const std::wstring& path);
+
+  // Splits file content into lines: a UTF-8 byte-order mark is dropped, one
+  // CR before each LF is dropped, a final LF adds no empty line.
+  void parse(const std::string& text);
+  // Every line followed by CRLF; no byte-order mark.
+  std::string text() const;
 
   // Index of the first header naming the section (ASCII case ignored).
   std::optional<size_t> find_section(const std::string& name) const;
@@ -28,7 +33,7 @@ struct IniDocument {
   // or adds the key (and the section) when missing.
   void set(const std::string& section, const std::string& key, const std::string& value);
 
-  // Writes every line with CRLF through write_file_atomic.
+  // Writes text() through write_file_atomic.
   bool save() const;
 };
 

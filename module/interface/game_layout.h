@@ -159,6 +159,25 @@ inline constexpr uint32_t kLoopInitByteCopy = 0x80003140;   // loop_80003140, ch
 inline constexpr uint32_t kLoopMainHalfwordSum = 0x801AC9D0;  // loop_801ac9d0, charge 6
 inline constexpr uint32_t kLoopRel5WordFill = 0x80516480;   // loop_rel5_80516480, charge 3
 
+// --- Guest operating system words the vector code and the loader use ---------
+// Physical addresses the vector stubs read with translation off.
+inline constexpr uint32_t kContextPhysicalWord = 0xC0;  // physical address of the save area
+inline constexpr uint32_t kContextWord = 0xD4;          // the save area as handed to handlers (r4)
+inline constexpr uint32_t kHandlerTable = 0x3000;       // one handler address per exception number
+// Where a stub sends an exception taken while MSR[RI] was clear.
+inline constexpr uint32_t kUnrecoverableHandler = 0x8019D080;
+// Head and tail of the guest's list of linked relocatable modules.
+inline constexpr uint32_t kModuleListHead = 0x800030C8;
+inline constexpr uint32_t kModuleListTail = 0x800030CC;
+// Guest data the enhancement hooks read (player pointer .. 2D half-width),
+// end exclusive: the main program's data and bss must cover it.
+inline constexpr Range kEnhancementData = {0x801C5820, 0x801FE6D0};
+
+// The one further special register the guest state record holds
+// (extra_spr): the write-gather pipe address register WPAR, which the
+// graphics code at 0x8016393C reads into r31 and at 0x80163BD8 writes back.
+inline constexpr uint32_t kExtraSpr = 921;
+
 // --- Enhancement hook sites ---------------------------------------------------
 enum class Hook {
   CheatPlayerTick,

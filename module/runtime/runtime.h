@@ -5,6 +5,12 @@
 // result through a pointer: false means "do not write the target".
 //
 // Nothing here allocates, locks, or reads or changes the host rounding mode.
+//
+// Translated code that carries an operation inline uses the same steps these
+// routines are built from: runtime/fp_common.h (FPSCR bookkeeping, the
+// single/double bit conversions, single rounding, the multiplier rounding),
+// runtime/quantized.h (GQR fields, element conversions) and
+// runtime/exception_entry.h (exception entry, sc, rfi).
 #pragma once
 
 #include <cstdint>

@@ -114,7 +114,8 @@ struct RelFile {
 Result<RelFile> read_rel(std::span<const uint8_t> file);
 
 // Writes a version 2 module: header, section table at 0x48, the stored
-// sections in index order (each at its alignment), the import table and one
+// sections in index order (each at its alignment; a section without bytes
+// gets offset 0, its executable bit kept), the import table and one
 // relocation stream per target module. Imports are in ascending module id;
 // each stream holds its relocations by patched section and offset, with a
 // section command per section and nop commands over gaps above 0xFFFF.

@@ -113,6 +113,10 @@ Result<RelFile> read_rel(std::span<const uint8_t> file) {
   m.epilog = h.epilog;
   m.unresolved = h.unresolved;
 
+  // Sections of one file cannot share bytes, so their sizes cannot add up to
+  // more than the file; this keeps a table of many sections over one range
+  // from multiplying the copies.
+  uint64_t stored = 0;
   for (uint32_t i = 0; i < h.section_count; ++i) {
     const uint8_t* e = &file[h.section_table_offset + uint64_t{i} * kEntrySize];
     const uint32_t word = be32(e);
@@ -123,6 +127,8 @@ Result<RelFile> read_rel(std::span<const uint8_t> file) {
       if (!fits(file.size(), entry.offset, entry.size)) {
         return fail("REL section " + std::to_string(i) + " lies outside the file");
       }
+      stored += entry.size;
+      if (stored > file.size()) return fail("REL sections overlap");
       section.bytes.assign(file.begin() + entry.offset, file.begin() + entry.offset + entry.size);
     } else {
       section.bss_size = entry.size;

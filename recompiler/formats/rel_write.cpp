@@ -30,7 +30,6 @@ Result<bool> check(const RelModule& m) {
     const RelSection& s = m.sections[i];
     const std::string name = "REL section " + std::to_string(i);
     if (s.bss_size != 0 && !s.bytes.empty()) return fail(name + " has both bytes and a BSS size");
-    if (s.bss_size != 0 && s.executable) return fail(name + " is an executable BSS section");
     if (s.align == 0 || (s.align & (s.align - 1)) != 0) return fail(name + " alignment is not a power of two");
     bss_sections += s.bss_size != 0;
   }
@@ -61,6 +60,7 @@ Result<std::vector<uint8_t>> write_rel(const RelModule& m, uint32_t file_size) {
     const RelSection& s = m.sections[i];
     const size_t entry = table + kEntrySize * i;
     if (s.bytes.empty()) {
+      put_word(out, entry, s.executable ? 1 : 0);
       put_word(out, entry + 4, s.bss_size);
       bss_size += s.bss_size;
       continue;

@@ -4,6 +4,7 @@
 
 #include "formats/big_endian.h"
 #include "formats/dol.h"
+#include "mutation.h"
 
 namespace formats {
 namespace {
@@ -65,23 +66,14 @@ TEST(Dol, ExtentIgnoresEmptySlotsAndIsAtLeastTheHeader) {
 
 TEST(Dol, ReaderRejectsMalformedFiles) {
   const std::vector<uint8_t> good = *write_dol(sample_dol());
-  struct Case {
-    const char* what;
-    size_t size;
-    uint32_t at;
-    uint32_t value;
-  } cases[] = {
-      {"header cut short", 0xFF, 0, 0},
-      {"text section cut short", good.size() - 1, 0, 0},
-      {"data offset beyond the file", good.size(), 0x1C, 0xFFFFFF00},
-      {"size beyond the file", good.size(), 0x90, 0x10000000},
-      {"address wraps around", good.size(), 0x48, 0xFFFFF000},
+  const Mutation cases[] = {
+      {"header cut short", 0, 0, 0xFF},
+      {"last section cut short", 0, 0, good.size() - 1},
+      {"data offset beyond the file", 0x1C, 0xFFFFFF00},
+      {"size beyond the file", 0x90, 0x10000000},
+      {"address wraps around", 0x48, 0xFFFFF000},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bad(good.begin(), good.begin() + c.size);
-    if (c.value != 0) put_be32(&bad[c.at], c.value);
-    EXPECT_FALSE(read_dol(bad)) << c.what;
-  }
+  for (const Mutation& m : cases) EXPECT_FALSE(read_dol(mutated(good, m))) << m.what;
 }
 
 TEST(Dol, WriterRejectsTooManySections) {

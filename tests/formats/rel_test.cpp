@@ -5,6 +5,8 @@
 #include "formats/big_endian.h"
 #include "formats/rel.h"
 #include "interface/game_layout.h"
+#include "mutation.h"
+#include "synthetic_game.h"
 
 namespace formats {
 namespace {
@@ -27,7 +29,7 @@ std::vector<Relocation> sorted(std::vector<Relocation> v) {
   return v;
 }
 
-// A module with unused sections, a large code section, data, BSS, and
+// A module with empty sections, a large code section, data, BSS, and
 // relocations against itself and two other modules, with gaps far over 0xFFFF.
 RelModule sample_module() {
   RelModule m;
@@ -36,7 +38,8 @@ RelModule sample_module() {
   m.bss_align = 16;
   m.prolog_section = 3;
   m.prolog = 0x10;
-  m.sections = {RelSection{}, RelSection{}, RelSection{}, code(0x30000), data(0x123), data(0x40, 32), bss(0x800)};
+  // Section 1 is executable without bytes: the flag is kept all the same.
+  m.sections = {RelSection{}, RelSection{{}, 0, true, 4}, RelSection{}, code(0x30000), data(0x123), data(0x40, 32), bss(0x800)};
   m.relocations = {
       {3, 0x2A, rel_type::kAddr16Ha, 7, 2, 0x1B54},
       {3, 0x32, rel_type::kAddr16Lo, 7, 2, 0x1B54},
@@ -144,15 +147,7 @@ TEST(Rel, StreamEncoding) {
 // module base) with its exact size, file padded to the recorded size.
 TEST(Rel, GameShapedModulesMatchTheLayoutTable) {
   for (const layout::RelModule& lm : layout::kRelModules) {
-    RelModule m;
-    m.id = lm.id;
-    m.sections.resize(lm.section_count);
-    m.sections[layout::kRelCodeSection] = code(lm.code_size);
-    for (uint32_t i = layout::kRelCodeSection + 1; i < lm.section_count; ++i) m.sections[i] = data(0x40);
-    m.relocations = {
-        {3, 0x2A, rel_type::kAddr16Ha, lm.id, 2, lm.section2_addend},
-        {3, 0x32, rel_type::kAddr16Lo, lm.id, 2, lm.section2_addend},
-    };
+    const RelModule m = synthetic::rel_module(lm);
     Result<std::vector<uint8_t>> file = write_rel(m, lm.recorded_size);
     ASSERT_TRUE(file) << file.error();
     EXPECT_EQ(file->size(), lm.recorded_size);
@@ -206,33 +201,24 @@ TEST(Rel, ReaderRejectsMalformedFiles) {
   const std::vector<uint8_t> good = *write_rel(m);
   const RelHeader h = read_rel(good)->header;
   const uint32_t stream = h.relocation_offset;
-  struct Case {
-    const char* what;
-    uint32_t at;
-    uint32_t value;
-    size_t size;
-  } cases[] = {
+  const Mutation cases[] = {
       {"shorter than a version 1 header", 0, 0, 0x3F},
       {"shorter than its version 2 header", 0, 0, 0x47},
-      {"version 0", 0x1C, 0, 0},
-      {"version 4", 0x1C, 4, 0},
-      {"section count beyond the file", 0x0C, 0x10000000, 0},
-      {"section table offset beyond the file", 0x10, 0xFFFFFFF8, 0},
-      {"section bytes beyond the file", 0x48 + 8 + 4, 0x7FFFFFFF, 0},
-      {"import table size not a multiple of 8", 0x2C, 12, 0},
-      {"import table beyond the file", 0x28, 0xFFFFFFF0, 0},
-      {"stream beyond the file", h.import_offset + 4, 0x7FFFFFF0, 0},
+      {"version 0", 0x1C, 0},
+      {"version 4", 0x1C, 4},
+      {"section count beyond the file", 0x0C, 0x10000000},
+      {"section table offset beyond the file", 0x10, 0xFFFFFFF8},
+      {"section bytes beyond the file", 0x48 + 8 + 4, 0x7FFFFFFF},
+      {"import table size not a multiple of 8", 0x2C, 12},
+      {"import table beyond the file", 0x28, 0xFFFFFFF0},
+      {"stream beyond the file", h.import_offset + 4, 0x7FFFFFF0},
       {"stream without an end", 0, 0, good.size() - 8},
-      {"section command for a missing section", stream, 0x0000CA03, 0},
-      {"relocation before any section command", stream, 0x00000100, 0},
-      {"relocation past the section's bytes", stream + 8, 0x003D0100, 0},  // 0x3D + 4 > 0x40
-      {"relocation in the BSS section", stream, 0x0000CA02, 0},
+      {"section command for a missing section", stream, 0x0000CA03},
+      {"relocation before any section command", stream, 0x00000100},
+      {"relocation past the section's bytes", stream + 8, 0x003D0100},  // 0x3D + 4 > 0x40
+      {"relocation in the BSS section", stream, 0x0000CA02},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> bad(good.begin(), good.begin() + (c.size ? c.size : good.size()));
-    if (c.size == 0) put_be32(&bad[c.at], c.value);
-    EXPECT_FALSE(read_rel(bad)) << c.what;
-  }
+  for (const Mutation& m : cases) EXPECT_FALSE(read_rel(mutated(good, m))) << m.what;
 }
 
 // Many imports naming one stream must not multiply the decoded output.
@@ -251,6 +237,19 @@ TEST(Rel, ReaderRejectsImportsThatShareAStream) {
   }
   put_be32(&file[0x28], table);
   put_be32(&file[0x2C], 16 * 8);
+  EXPECT_FALSE(read_rel(file));
+}
+
+// Many table entries over one range must not multiply the copied bytes.
+TEST(Rel, ReaderRejectsSectionsThatShareBytes) {
+  RelModule m;
+  m.sections = {code(0x100), RelSection{}, RelSection{}, RelSection{}};
+  std::vector<uint8_t> file = *write_rel(m);
+  ASSERT_TRUE(read_rel(file));
+  for (uint32_t i = 1; i < 4; ++i) {
+    std::copy_n(file.begin() + 0x48, 8, file.begin() + 0x48 + 8 * i);
+  }
+  ASSERT_LT(file.size(), 4u * 0x100);
   EXPECT_FALSE(read_rel(file));
 }
 

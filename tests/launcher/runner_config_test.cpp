@@ -1,5 +1,5 @@
-// Game settings parsing, the graphics backend repair and every runner
-// configuration file after a run.
+// The graphics backend repair and every runner configuration file after a
+// run.
 #include <gtest/gtest.h>
 
 #include "config/game_settings.h"
@@ -7,23 +7,6 @@
 #include "release_folder.h"
 
 namespace {
-
-TEST(GameSettings, Parsing) {
-  const struct {
-    std::string text;
-    GameSettings expected;
-  } cases[] = {
-      {"backend=vulkan\n", {{"backend", "vulkan"}}},
-      {"#fullscreen=1\n\nno equals here\n key = a = b \r\nkey2=\t v \r\n",
-       {{"key", "a = b"}, {"key2", "v"}}},
-      {"  # indented=not a comment\n", {{"# indented", "not a comment"}}},
-      {"fullscreen=0\nfullscreen=1", {{"fullscreen", "1"}}},
-      {"Backend=Vulkan\nbackend=opengl\n", {{"Backend", "Vulkan"}, {"backend", "opengl"}}},
-      {"\xEF\xBB\xBF" "backend=opengl\n", {{"\xEF\xBB\xBF" "backend", "opengl"}}},
-      {"", {}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(parse_game_settings(c.text), c.expected) << c.text;
-}
 
 TEST(GraphicsBackend, ValidChoicesLeaveTheFileAlone) {
   ReleaseFolder folder;

@@ -1,0 +1,60 @@
+// What the generator knows of one window before it writes any code: the
+// decoded instructions, where basic blocks begin and what they charge, the
+// return sites, the single-block self-loops that become loop functions, idle
+// loops, runs of identical illegal words and the enhancement hook sites.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "image/guest_image.h"
+#include "interface/game_layout.h"
+#include "ppc/insn.h"
+
+namespace recomp {
+
+struct WindowSpec {
+  std::string function;   // C++ name of the translated function
+  uint32_t start = 0;     // guest pcs of the window, [start, end)
+  uint32_t end = 0;
+  uint32_t code_address = 0;  // where the window's bytes lie in the image
+  bool loops = true;      // extract single-block self-loops into loop functions
+};
+
+struct Loop {
+  std::string function;
+  uint32_t head = 0;
+  uint32_t exit = 0;      // the instruction after the back edge
+  uint32_t charge = 0;    // per iteration
+};
+
+struct WindowAnalysis {
+  WindowSpec spec;
+  std::vector<ppc::Insn> insns;         // index i holds the instruction at start + 4 i
+  std::vector<bool> block_start;
+  std::vector<uint32_t> block_charge;   // at each block's first index
+  std::vector<uint32_t> run_length;     // > 1 at the first word of a run of identical illegal words
+  std::set<uint32_t> return_sites;      // pcs after the window's bl
+  std::map<uint32_t, Loop> loops;       // by head pc
+  std::vector<layout::HookSite> hooks;  // sites inside the window
+
+  size_t count() const { return insns.size(); }
+  uint32_t pc(size_t i) const { return spec.start + 4 * static_cast<uint32_t>(i); }
+  bool contains(uint32_t pc) const { return pc - spec.start < spec.end - spec.start && !(pc & 3); }
+  size_t index(uint32_t pc) const { return (pc - spec.start) / 4; }
+  bool is_idle(size_t i) const;  // b to its own address
+  const layout::HookSite* hook_at(uint32_t pc) const;
+};
+
+// The cycle charge of one instruction: 1, mtlr/mtctr 2, mulli 3, lmw/stmw 11.
+uint32_t instruction_weight(const ppc::Insn& in);
+// Whether control never falls through to the next instruction by way of the
+// block rule: branches, sc and rfi end a basic block.
+bool ends_block(const ppc::Insn& in);
+
+WindowAnalysis analyse_window(const WindowSpec& spec, const GuestImage& image);
+
+}  // namespace recomp

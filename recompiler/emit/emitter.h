@@ -1,0 +1,80 @@
+// The generator interface: one method per kind of thing the translation
+// scheme emits (pc stores, the FP and pending tests, exits, in-window jumps
+// with their budget checks, hand-overs). The per-mnemonic handlers describe
+// what an instruction does in terms of these and of C++ expressions on the
+// guest state record; the scheme's rules live here and in chunk.cpp only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "analysis/window.h"
+
+namespace recomp {
+
+enum class Mode {
+  Chunk,  // inside a chunk, vector stub or real-mode function
+  Loop,   // the body of a loop function: no exits, no hooks
+};
+
+class Emitter {
+ public:
+  Emitter(const WindowAnalysis& window, std::string& out, Mode mode)
+      : w(window), out_(out), mode_(mode) {}
+
+  const WindowAnalysis& w;
+  ppc::Insn in;
+  uint32_t pc = 0;
+  size_t index = 0;
+
+  void at(size_t i) {
+    index = i;
+    in = w.insns[i];
+    pc = w.pc(i);
+  }
+  Mode mode() const { return mode_; }
+
+  void line(const std::string& code);
+  void comment(const std::string& text);
+
+  // --- the scheme ----------------------------------------------------------------
+  void store_pc();                               // before anything that can fault or leave
+  void fp_test();                                // store pc, MSR[FP] test, return when clear
+  void pending_test();                           // after a routine that can raise
+  void leave(const std::string& pc_value);       // pc = value; return
+  void leave_at(uint32_t target);
+  // Continue at target: inside the window a goto (after the budget check
+  // when asked), outside an exit with pc = target.
+  void jump(uint32_t target, bool check_budget);
+  void illegal();                                // program exception 0x80000, return
+  void hand_over();                              // runner's handler as the last act
+  // The pc expression of the next instruction and of a window address.
+  uint32_t next_pc() const { return pc + 4; }
+
+  // --- operand text --------------------------------------------------------------
+  static std::string r(uint32_t n);
+  static std::string ps0(uint32_t n);
+  static std::string ps1(uint32_t n);
+  std::string rA0() const;                       // rA or 0 for the (rA|0) forms
+  std::string ea_d() const;                      // (rA|0) + d
+  std::string ea_du() const;                     // rA + d
+  std::string ea_x() const;                      // (rA|0) + rB
+  std::string ea_xu() const;                     // rA + rB
+  static std::string hex(uint32_t v);
+  static std::string label_block(uint32_t pc);
+  static std::string label_insn(uint32_t pc);
+
+ private:
+  std::string& out_;
+  Mode mode_;
+};
+
+// One handler per form (ppc/forms.h), grouped by unit in the handlers_*.cpp
+// files; a form without a handler does not link.
+#define QV_DECLARE_HANDLER(id, mn, pat, syn, unit) void emit_##id(Emitter& e);
+QV_PPC_FORMS(QV_DECLARE_HANDLER)
+#undef QV_DECLARE_HANDLER
+
+void emit_instruction(Emitter& e);
+
+}  // namespace recomp

@@ -1,0 +1,135 @@
+// Integer and floating-point loads and stores, multiple and string forms.
+// Every access goes through guest_load/guest_store; update forms write rA
+// after the access.
+#include "emit/emitter.h"
+
+namespace recomp {
+namespace {
+
+enum class Ea { D, DU, X, XU };
+
+std::string s(int64_t v) { return std::to_string(v); }
+
+std::string address(const Emitter& e, Ea ea) {
+  switch (ea) {
+    case Ea::D: return e.ea_d();
+    case Ea::DU: return e.ea_du();
+    case Ea::X: return e.ea_x();
+    default: return e.ea_xu();
+  }
+}
+
+// One access at the form's effective address; `body` uses the name ea.
+void access(Emitter& e, Ea ea, const std::string& body, bool fp = false) {
+  if (fp) {
+    e.fp_test();
+  } else {
+    e.store_pc();
+  }
+  const bool update = ea == Ea::DU || ea == Ea::XU;
+  e.line("{ const uint32_t ea = " + address(e, ea) + "; " + body + (update ? " " + Emitter::r(e.in.rA()) + " = ea;" : "") + " }");
+}
+
+std::string load(unsigned n) { return "guest_load(ctx, ea, " + s(n) + ")"; }
+
+void load_int(Emitter& e, Ea ea, unsigned n, const std::string& extend = "") {
+  const std::string value = extend.empty() ? "static_cast<uint32_t>(" + load(n) + ")"
+                                           : "static_cast<uint32_t>(static_cast<" + extend + ">(" + load(n) + "))";
+  access(e, ea, Emitter::r(e.in.rD()) + " = " + value + ";");
+}
+void store_int(Emitter& e, Ea ea, unsigned n, const std::string& value = "") {
+  access(e, ea, "guest_store(ctx, ea, " + s(n) + ", " + (value.empty() ? Emitter::r(e.in.rS()) : value) + ");");
+}
+void load_single(Emitter& e, Ea ea) {
+  access(e, ea, "guest::set_single(ctx, " + s(e.in.rD()) + ", guest::load_single(ctx, ea));", true);
+}
+void load_double(Emitter& e, Ea ea) {
+  access(e, ea, Emitter::ps0(e.in.rD()) + " = guest::from_bits(" + load(8) + ");", true);
+}
+void store_single(Emitter& e, Ea ea) {
+  access(e, ea, "guest::store_single(ctx, ea, " + Emitter::ps0(e.in.rS()) + ");", true);
+}
+void store_double(Emitter& e, Ea ea) {
+  access(e, ea, "guest_store(ctx, ea, 8, guest::bits_of(" + Emitter::ps0(e.in.rS()) + "));", true);
+}
+
+}  // namespace
+
+void emit_lbz(Emitter& e) { load_int(e, Ea::D, 1); }
+void emit_lbzu(Emitter& e) { load_int(e, Ea::DU, 1); }
+void emit_lbzx(Emitter& e) { load_int(e, Ea::X, 1); }
+void emit_lbzux(Emitter& e) { load_int(e, Ea::XU, 1); }
+void emit_lhz(Emitter& e) { load_int(e, Ea::D, 2); }
+void emit_lhzu(Emitter& e) { load_int(e, Ea::DU, 2); }
+void emit_lhzx(Emitter& e) { load_int(e, Ea::X, 2); }
+void emit_lhzux(Emitter& e) { load_int(e, Ea::XU, 2); }
+void emit_lha(Emitter& e) { load_int(e, Ea::D, 2, "int16_t"); }
+void emit_lhau(Emitter& e) { load_int(e, Ea::DU, 2, "int16_t"); }
+void emit_lhax(Emitter& e) { load_int(e, Ea::X, 2, "int16_t"); }
+void emit_lhaux(Emitter& e) { load_int(e, Ea::XU, 2, "int16_t"); }
+void emit_lwz(Emitter& e) { load_int(e, Ea::D, 4); }
+void emit_lwzu(Emitter& e) { load_int(e, Ea::DU, 4); }
+void emit_lwzx(Emitter& e) { load_int(e, Ea::X, 4); }
+void emit_lwzux(Emitter& e) { load_int(e, Ea::XU, 4); }
+void emit_stb(Emitter& e) { store_int(e, Ea::D, 1); }
+void emit_stbu(Emitter& e) { store_int(e, Ea::DU, 1); }
+void emit_stbx(Emitter& e) { store_int(e, Ea::X, 1); }
+void emit_stbux(Emitter& e) { store_int(e, Ea::XU, 1); }
+void emit_sth(Emitter& e) { store_int(e, Ea::D, 2); }
+void emit_sthu(Emitter& e) { store_int(e, Ea::DU, 2); }
+void emit_sthx(Emitter& e) { store_int(e, Ea::X, 2); }
+void emit_sthux(Emitter& e) { store_int(e, Ea::XU, 2); }
+void emit_stw(Emitter& e) { store_int(e, Ea::D, 4); }
+void emit_stwu(Emitter& e) { store_int(e, Ea::DU, 4); }
+void emit_stwx(Emitter& e) { store_int(e, Ea::X, 4); }
+void emit_stwux(Emitter& e) { store_int(e, Ea::XU, 4); }
+
+void emit_lhbrx(Emitter& e) {
+  access(e, Ea::X, Emitter::r(e.in.rD()) + " = __builtin_bswap16(static_cast<uint16_t>(" + load(2) + "));");
+}
+void emit_lwbrx(Emitter& e) {
+  access(e, Ea::X, Emitter::r(e.in.rD()) + " = __builtin_bswap32(static_cast<uint32_t>(" + load(4) + "));");
+}
+void emit_sthbrx(Emitter& e) {
+  store_int(e, Ea::X, 2, "__builtin_bswap16(static_cast<uint16_t>(" + Emitter::r(e.in.rS()) + "))");
+}
+void emit_stwbrx(Emitter& e) { store_int(e, Ea::X, 4, "__builtin_bswap32(" + Emitter::r(e.in.rS()) + ")"); }
+
+void emit_lmw(Emitter& e) { access(e, Ea::D, "guest::load_multiple(ctx, " + s(e.in.rD()) + ", ea);"); }
+void emit_stmw(Emitter& e) { access(e, Ea::D, "guest::store_multiple(ctx, " + s(e.in.rS()) + ", ea);"); }
+void emit_lswi(Emitter& e) {
+  e.store_pc();
+  e.line("guest::load_string(ctx, " + s(e.in.rD()) + ", " + e.rA0() + ", " + s(e.in.NB() ? e.in.NB() : 32) + ");");
+}
+void emit_lswx(Emitter& e) {
+  access(e, Ea::X, "guest::load_string(ctx, " + s(e.in.rD()) + ", ea, guest::xer_byte_count(ctx));");
+}
+void emit_stswi(Emitter& e) {
+  e.store_pc();
+  e.line("guest::store_string(ctx, " + s(e.in.rS()) + ", " + e.rA0() + ", " + s(e.in.NB() ? e.in.NB() : 32) + ");");
+}
+void emit_stswx(Emitter& e) {
+  access(e, Ea::X, "guest::store_string(ctx, " + s(e.in.rS()) + ", ea, guest::xer_byte_count(ctx));");
+}
+
+void emit_lfs(Emitter& e) { load_single(e, Ea::D); }
+void emit_lfsu(Emitter& e) { load_single(e, Ea::DU); }
+void emit_lfsx(Emitter& e) { load_single(e, Ea::X); }
+void emit_lfsux(Emitter& e) { load_single(e, Ea::XU); }
+void emit_lfd(Emitter& e) { load_double(e, Ea::D); }
+void emit_lfdu(Emitter& e) { load_double(e, Ea::DU); }
+void emit_lfdx(Emitter& e) { load_double(e, Ea::X); }
+void emit_lfdux(Emitter& e) { load_double(e, Ea::XU); }
+void emit_stfs(Emitter& e) { store_single(e, Ea::D); }
+void emit_stfsu(Emitter& e) { store_single(e, Ea::DU); }
+void emit_stfsx(Emitter& e) { store_single(e, Ea::X); }
+void emit_stfsux(Emitter& e) { store_single(e, Ea::XU); }
+void emit_stfd(Emitter& e) { store_double(e, Ea::D); }
+void emit_stfdu(Emitter& e) { store_double(e, Ea::DU); }
+void emit_stfdx(Emitter& e) { store_double(e, Ea::X); }
+void emit_stfdux(Emitter& e) { store_double(e, Ea::XU); }
+void emit_stfiwx(Emitter& e) {
+  access(e, Ea::X, "guest_store(ctx, ea, 4, static_cast<uint32_t>(guest::bits_of(" + Emitter::ps0(e.in.rS()) + ")));", true);
+}
+
+}  // namespace recomp

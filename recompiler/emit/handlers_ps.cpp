@@ -1,0 +1,111 @@
+// Paired singles and quantized loads and stores. Arithmetic goes to the
+// runtime routines; moves, merges and selects are exact bit copies inline.
+#include "emit/emitter.h"
+
+namespace recomp {
+namespace {
+
+std::string n(uint32_t v) { return std::to_string(v); }
+
+void finish(Emitter& e) {
+  if (e.in.Rc()) e.line("guest::record_fp(ctx);");
+}
+void routine(Emitter& e, const std::string& name, const std::string& args) {
+  e.fp_test();
+  e.line(name + "(ctx, " + n(e.in.rD()) + ", " + args + ");");
+  finish(e);
+}
+std::string a_b(const Emitter& e) { return n(e.in.rA()) + ", " + n(e.in.rB()); }
+std::string a_c(const Emitter& e) { return n(e.in.rA()) + ", " + n(e.in.rC()); }
+std::string a_c_b(const Emitter& e) { return a_c(e) + ", " + n(e.in.rB()); }
+
+// The paired forms for which the runtime has no routine: without one their
+// exact status cannot be produced, so they take the untranslated exit.
+void untranslated(Emitter& e) {
+  e.comment("no exact routine for this paired-single form");
+  e.illegal();
+}
+// Both slots of frD from the bits of frB through op.
+void sign_op(Emitter& e, const std::string& op) {
+  e.fp_test();
+  const uint32_t d = e.in.rD(), b = e.in.rB();
+  e.line(Emitter::ps0(d) + " = guest::from_bits(guest::bits_of(" + Emitter::ps0(b) + ")" + op + ");");
+  e.line(Emitter::ps1(d) + " = guest::from_bits(guest::bits_of(" + Emitter::ps1(b) + ")" + op + ");");
+  finish(e);
+}
+void merge(Emitter& e, bool a_high, bool b_high) {
+  e.fp_test();
+  const uint32_t a = e.in.rA(), b = e.in.rB(), d = e.in.rD();
+  e.line("{ const double x = " + (a_high ? Emitter::ps1(a) : Emitter::ps0(a)) + ", y = " +
+         (b_high ? Emitter::ps1(b) : Emitter::ps0(b)) + "; " + Emitter::ps0(d) + " = x; " + Emitter::ps1(d) + " = y; }");
+  finish(e);
+}
+void compare(Emitter& e, bool high, bool ordered) {
+  e.fp_test();
+  const auto slot = high ? Emitter::ps1 : Emitter::ps0;
+  e.line("ppc_fcmp(ctx, " + n(e.in.crfD()) + ", " + slot(e.in.rA()) + ", " + slot(e.in.rB()) + ", " +
+         (ordered ? "true" : "false") + ");");
+}
+// Quantized transfers: the fast routines, then the pending test (LSQE clear
+// raises a program exception); update forms write rA only after success.
+void quantized(Emitter& e, bool load, bool indexed, bool update) {
+  e.fp_test();
+  const std::string base = update ? Emitter::r(e.in.rA()) : e.rA0();
+  const std::string ea = indexed ? base + " + " + Emitter::r(e.in.rB()) : base + " + " + std::to_string(e.in.d12());
+  e.line("{ const uint32_t ea = static_cast<uint32_t>(" + ea + ");");
+  e.line(std::string("  ") + (load ? "ppc_psq_l" : "ppc_psq_st") + "(ctx, " + n(e.in.rD()) + ", ea, " +
+         (e.in.W() ? "true" : "false") + ", " + n(e.in.I()) + ", " + Emitter::hex(e.pc) + ");");
+  e.line("  if (guest::exception_pending(ctx)) return;" +
+         (update ? " " + Emitter::r(e.in.rA()) + " = ea;" : std::string()) + " }");
+}
+
+}  // namespace
+
+void emit_ps_add(Emitter& e) { routine(e, "ppc_ps_add", a_b(e)); }
+void emit_ps_sub(Emitter& e) { routine(e, "ppc_ps_sub", a_b(e)); }
+void emit_ps_mul(Emitter& e) { routine(e, "ppc_ps_mul", a_c(e)); }
+void emit_ps_muls0(Emitter& e) { routine(e, "ppc_ps_muls0", a_c(e)); }
+void emit_ps_madd(Emitter& e) { routine(e, "ppc_ps_madd_core", a_c_b(e) + ", false, false"); }
+void emit_ps_msub(Emitter& e) { routine(e, "ppc_ps_madd_core", a_c_b(e) + ", true, false"); }
+void emit_ps_nmadd(Emitter& e) { routine(e, "ppc_ps_madd_core", a_c_b(e) + ", false, true"); }
+void emit_ps_nmsub(Emitter& e) { routine(e, "ppc_ps_madd_core", a_c_b(e) + ", true, true"); }
+void emit_ps_madds0(Emitter& e) { routine(e, "ppc_ps_madds0", a_c_b(e)); }
+void emit_ps_madds1(Emitter& e) { routine(e, "ppc_ps_madds1", a_c_b(e)); }
+void emit_ps_sum0(Emitter& e) { routine(e, "ppc_ps_sum0", a_c_b(e)); }
+void emit_ps_div(Emitter& e) { untranslated(e); }
+void emit_ps_muls1(Emitter& e) { untranslated(e); }
+void emit_ps_sum1(Emitter& e) { untranslated(e); }
+void emit_ps_res(Emitter& e) { untranslated(e); }
+void emit_ps_rsqrte(Emitter& e) { untranslated(e); }
+
+void emit_ps_neg(Emitter& e) { sign_op(e, " ^ guest::kSignBit"); }
+void emit_ps_abs(Emitter& e) { sign_op(e, " & ~guest::kSignBit"); }
+void emit_ps_nabs(Emitter& e) { sign_op(e, " | guest::kSignBit"); }
+void emit_ps_mr(Emitter& e) { sign_op(e, ""); }
+void emit_ps_sel(Emitter& e) {
+  e.fp_test();
+  const uint32_t a = e.in.rA(), b = e.in.rB(), c = e.in.rC(), d = e.in.rD();
+  e.line("{ const double x = guest::fsel(" + Emitter::ps0(a) + ", " + Emitter::ps0(c) + ", " + Emitter::ps0(b) + ");");
+  e.line("  const double y = guest::fsel(" + Emitter::ps1(a) + ", " + Emitter::ps1(c) + ", " + Emitter::ps1(b) + ");");
+  e.line("  " + Emitter::ps0(d) + " = x; " + Emitter::ps1(d) + " = y; }");
+  finish(e);
+}
+void emit_ps_merge00(Emitter& e) { merge(e, false, false); }
+void emit_ps_merge01(Emitter& e) { merge(e, false, true); }
+void emit_ps_merge10(Emitter& e) { merge(e, true, false); }
+void emit_ps_merge11(Emitter& e) { merge(e, true, true); }
+void emit_ps_cmpu0(Emitter& e) { compare(e, false, false); }
+void emit_ps_cmpo0(Emitter& e) { compare(e, false, true); }
+void emit_ps_cmpu1(Emitter& e) { compare(e, true, false); }
+void emit_ps_cmpo1(Emitter& e) { compare(e, true, true); }
+
+void emit_psq_l(Emitter& e) { quantized(e, true, false, false); }
+void emit_psq_lu(Emitter& e) { quantized(e, true, false, true); }
+void emit_psq_lx(Emitter& e) { quantized(e, true, true, false); }
+void emit_psq_lux(Emitter& e) { quantized(e, true, true, true); }
+void emit_psq_st(Emitter& e) { quantized(e, false, false, false); }
+void emit_psq_stu(Emitter& e) { quantized(e, false, false, true); }
+void emit_psq_stx(Emitter& e) { quantized(e, false, true, false); }
+void emit_psq_stux(Emitter& e) { quantized(e, false, true, true); }
+
+}  // namespace recomp

@@ -1,0 +1,23 @@
+// Pieces of the translation scheme shared between the chunk writer and the
+// branch handlers.
+#pragma once
+
+#include <string>
+
+#include "analysis/window.h"
+#include "emit/emitter.h"
+
+namespace recomp {
+
+// The entry switch over every pc of the window (bctr targets come back here)
+// and the switch over the window's return sites (blr targets).
+inline constexpr const char* kEntryLabel = "entry";
+inline constexpr const char* kReturnSiteLabel = "return_site";
+
+// Emits the CTR decrement of a bc form and returns its condition as C++.
+std::string branch_condition(Emitter& e);
+
+// The C++ source of one window: its loop functions, then its function.
+std::string emit_window(const WindowAnalysis& w);
+
+}  // namespace recomp
