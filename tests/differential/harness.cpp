@@ -84,12 +84,14 @@ std::optional<Mismatch> Harness::run(const RunSpec& spec) {
   m.budget = spec.budget;
   m.code = spec.code;
   m.start_state = spec.state;
+  m.compared_fprs = spec.compared_fprs;
   m.emulator_stop = emulator_.run(spec.start, spec.end, kMaxInstructions);
   m.module_stop = module_.run(spec.start, spec.end, spec.budget, kMaxDispatches);
   m.emulator_state = emulator_.save();
   m.module_state = module_.save();
   m.emulator_console = emulator_.console().substr(emulator_console);
   m.module_console = module_.console().substr(module_console);
+  last_console_ = m.module_console;
 
   std::vector<fuzz::CodeRange> ram = spec.ram;
   const std::vector<fuzz::CodeRange> stored = stored_ram();
@@ -109,7 +111,7 @@ std::optional<Mismatch> Harness::run(const RunSpec& spec) {
   restore(ram);
 
   const bool agree = m.emulator_stop.empty() && m.module_stop.empty() && m.memory.empty() &&
-                     register_differences(m.emulator_state, m.module_state).empty() &&
+                     register_differences(m.emulator_state, m.module_state, m.compared_fprs).empty() &&
                      m.emulator_console == m.module_console;
   if (agree) return std::nullopt;
   return m;

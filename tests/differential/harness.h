@@ -27,6 +27,7 @@ struct RunSpec {
   // Main RAM compared besides every byte either machine stored to: by
   // default the fuzz title's scratch area; whole RAM for the kernels.
   std::vector<fuzz::CodeRange> ram = {{fuzz::kRamScratch, fuzz::kRamScratchEnd}};
+  uint32_t compared_fprs = 0xFFFFFFFF;  // bit n: fn is compared
 };
 
 class Harness {
@@ -40,6 +41,8 @@ class Harness {
   std::optional<Mismatch> run(const RunSpec& spec);
 
   std::string report(const Mismatch& m) const;
+  // What the module printed on the console during the last run.
+  const std::string& last_console() const { return last_console_; }
   uint32_t read_word(uint32_t address) const;
   uint64_t runs() const { return runs_; }
 
@@ -54,6 +57,7 @@ class Harness {
   std::vector<uint8_t> emulator_window2_;
   UnicornCpu emulator_;
   uint64_t runs_ = 0;
+  std::string last_console_;
 };
 
 // Limits that turn a run that does not end into a reported mismatch.

@@ -44,6 +44,9 @@ std::vector<Row> rows(const fuzz::CpuState& s) {
   return r;
 }
 
+// Whether row i (numbered as rows() gives them) is compared.
+bool compared(size_t i, uint32_t compared_fprs) { return i < 32 || i >= 64 || (compared_fprs >> (i - 32) & 1); }
+
 std::string value(uint64_t v, bool wide) {
   return wide ? format("0x%016" PRIX64, v) : format("0x%08" PRIX32 "        ", static_cast<uint32_t>(v));
 }
@@ -56,11 +59,12 @@ std::string bytes(const std::vector<uint8_t>& b) {
 
 }  // namespace
 
-std::vector<RegisterDifference> register_differences(const fuzz::CpuState& emulator, const fuzz::CpuState& module) {
+std::vector<RegisterDifference> register_differences(const fuzz::CpuState& emulator, const fuzz::CpuState& module,
+                                                     uint32_t compared_fprs) {
   const std::vector<Row> a = rows(emulator), b = rows(module);
   std::vector<RegisterDifference> d;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].value != b[i].value) d.push_back({a[i].name, a[i].value, b[i].value});
+    if (a[i].value != b[i].value && compared(i, compared_fprs)) d.push_back({a[i].name, a[i].value, b[i].value});
   }
   return d;
 }
@@ -84,7 +88,7 @@ std::string format_mismatch(const Mismatch& m, const std::function<uint32_t(uint
                            m.end, m.budget);
   if (!m.emulator_stop.empty()) out += "  emulator: " + m.emulator_stop + "\n";
   if (!m.module_stop.empty()) out += "  module:   " + m.module_stop + "\n";
-  const std::vector<RegisterDifference> regs = register_differences(m.emulator_state, m.module_state);
+  const std::vector<RegisterDifference> regs = register_differences(m.emulator_state, m.module_state, m.compared_fprs);
   if (!regs.empty()) {
     const bool wide = regs[0].name[0] == 'f';
     out += "  first difference: " + regs[0].name + ": emulator " + value(regs[0].emulator, wide) + " module " +
@@ -100,9 +104,9 @@ std::string format_mismatch(const Mismatch& m, const std::function<uint32_t(uint
   out += "  registers      start               emulator            module\n";
   const std::vector<Row> s = rows(m.start_state), e = rows(m.emulator_state), d = rows(m.module_state);
   for (size_t i = 0; i < s.size(); ++i) {
+    const char* mark = !compared(i, m.compared_fprs) ? "  (not compared)" : e[i].value != d[i].value ? "  <<" : "";
     out += format("    %-6s %s  %s  %s%s\n", s[i].name.c_str(), value(s[i].value, s[i].wide).c_str(),
-                  value(e[i].value, e[i].wide).c_str(), value(d[i].value, d[i].wide).c_str(),
-                  e[i].value != d[i].value ? "  <<" : "");
+                  value(e[i].value, e[i].wide).c_str(), value(d[i].value, d[i].wide).c_str(), mark);
   }
   if (!m.memory.empty()) {
     out += format("  memory: %zu differing runs (emulator | module)\n", m.memory.size());

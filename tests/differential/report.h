@@ -21,8 +21,10 @@ struct RegisterDifference {
 };
 
 // Registers that differ, in the order GPRs, FPRs, CR, XER, LR, CTR, FPSCR;
-// XER and FPSCR under the compared masks.
-std::vector<RegisterDifference> register_differences(const fuzz::CpuState& emulator, const fuzz::CpuState& module);
+// XER and FPSCR under the compared masks, FPRs only where bit n of
+// compared_fprs is set.
+std::vector<RegisterDifference> register_differences(const fuzz::CpuState& emulator, const fuzz::CpuState& module,
+                                                     uint32_t compared_fprs = 0xFFFFFFFF);
 
 struct ByteRun {
   uint32_t address;  // guest address of the first differing byte
@@ -42,6 +44,7 @@ struct Mismatch {
   std::string emulator_stop;     // why a machine stopped before the end, if it did
   std::string module_stop;
   fuzz::CpuState start_state, emulator_state, module_state;
+  uint32_t compared_fprs = 0xFFFFFFFF;
   std::vector<ByteRun> memory;
   std::string emulator_console, module_console;
 };

@@ -3,9 +3,11 @@
 #include <unicorn/unicorn.h>
 
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 #include "core/test_devices.h"
+#include "formats/big_endian.h"
 
 namespace differential {
 
@@ -14,6 +16,15 @@ namespace {
 constexpr uint32_t kMsrFp = 0x2000;
 constexpr uint32_t kPage = 0x1000;
 constexpr uint32_t kConsolePage = VORREK_CONSOLE_PUTC & ~(kPage - 1);
+
+// The library's register interface reads and writes XER without its SO, OV
+// and CA bits (which the CPU model keeps apart) and writes FPSCR without
+// the rounding mode taking effect, so both go through guest code on a page
+// of the emulator's own, outside guest memory.
+constexpr uint32_t kStubPage = 0x7FFFF000;
+constexpr uint32_t kSetXerFpscr = kStubPage;       // mtxer r3; mtfsf 0xFF,f0
+constexpr uint32_t kGetXer = kStubPage + 0x10;     // mfxer r3
+constexpr uint32_t kStub[] = {0x7C6103A6, 0xFDFE058E, 0, 0, 0x7C6102A6};
 
 std::string hex(uint64_t v) {
   char text[24];
@@ -43,6 +54,8 @@ UnicornCpu::UnicornCpu(std::span<uint8_t> ram, std::span<uint8_t> window2) {
       check(uc_mem_map_ptr(uc_, base, window2.size(), UC_PROT_ALL, window2.data()), "map the second window");
     }
   }
+  for (size_t i = 0; i < std::size(kStub); ++i) formats::put_be32(&stub_[4 * i], kStub[i]);
+  check(uc_mem_map_ptr(uc_, kStubPage, kPage, UC_PROT_ALL, stub_.data()), "map the register stubs");
   check(uc_mmio_map(uc_, kConsolePage, kPage, &on_console_read, this,
                     &on_console, this),
         "map the console port");
@@ -72,31 +85,37 @@ void UnicornCpu::on_console(uc_struct*, uint64_t offset, unsigned size, uint64_t
 
 uint64_t UnicornCpu::on_console_read(uc_struct*, uint64_t, unsigned, void*) { return 0; }
 
+void UnicornCpu::write_gpr(int n, uint32_t v) { check(uc_reg_write(uc_, UC_PPC_REG_0 + n, &v), "write GPR"); }
+void UnicornCpu::write_fpr(int n, uint64_t v) { check(uc_reg_write(uc_, UC_PPC_REG_FPR0 + n, &v), "write FPR"); }
+
 void UnicornCpu::load(const fuzz::CpuState& s) {
-  for (int i = 0; i < 32; ++i) {
-    uint32_t g = s.gpr[i];
-    uint64_t f = s.fpr[i];
-    check(uc_reg_write(uc_, UC_PPC_REG_0 + i, &g), "write GPR");
-    check(uc_reg_write(uc_, UC_PPC_REG_FPR0 + i, &f), "write FPR");
-  }
   const uint32_t msr = kMsrFp;
-  const std::pair<int, uint32_t> sprs[] = {{UC_PPC_REG_MSR, msr},     {UC_PPC_REG_CR, s.cr},
-                                           {UC_PPC_REG_XER, s.xer},   {UC_PPC_REG_LR, s.lr},
-                                           {UC_PPC_REG_CTR, s.ctr},   {UC_PPC_REG_FPSCR, s.fpscr}};
+  check(uc_reg_write(uc_, UC_PPC_REG_MSR, &msr), "write MSR");
+  write_gpr(3, s.xer);
+  write_fpr(0, s.fpscr);
+  check(uc_emu_start(uc_, kSetXerFpscr, kSetXerFpscr + 8, 0, 2), "set XER and FPSCR");
+  for (int i = 0; i < 32; ++i) {
+    write_gpr(i, s.gpr[i]);
+    write_fpr(i, s.fpr[i]);
+  }
+  const std::pair<int, uint32_t> sprs[] = {{UC_PPC_REG_CR, s.cr}, {UC_PPC_REG_LR, s.lr}, {UC_PPC_REG_CTR, s.ctr}};
   for (auto [reg, value] : sprs) check(uc_reg_write(uc_, reg, &value), "write SPR");
 }
 
-fuzz::CpuState UnicornCpu::save() const {
+fuzz::CpuState UnicornCpu::save() {
   fuzz::CpuState s;
   for (int i = 0; i < 32; ++i) {
     check(uc_reg_read(uc_, UC_PPC_REG_0 + i, &s.gpr[i]), "read GPR");
     check(uc_reg_read(uc_, UC_PPC_REG_FPR0 + i, &s.fpr[i]), "read FPR");
   }
   check(uc_reg_read(uc_, UC_PPC_REG_CR, &s.cr), "read CR");
-  check(uc_reg_read(uc_, UC_PPC_REG_XER, &s.xer), "read XER");
   check(uc_reg_read(uc_, UC_PPC_REG_LR, &s.lr), "read LR");
   check(uc_reg_read(uc_, UC_PPC_REG_CTR, &s.ctr), "read CTR");
   check(uc_reg_read(uc_, UC_PPC_REG_FPSCR, &s.fpscr), "read FPSCR");
+  // mfxer clobbers r3, which is saved already; the emulator's state is not
+  // used again before the next load.
+  check(uc_emu_start(uc_, kGetXer, kGetXer + 4, 0, 1), "read XER");
+  check(uc_reg_read(uc_, UC_PPC_REG_3, &s.xer), "read XER");
   return s;
 }
 

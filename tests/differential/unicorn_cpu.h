@@ -30,7 +30,8 @@ class UnicornCpu {
 
   // Floating point is enabled and FPSCR set from the state.
   void load(const fuzz::CpuState& s);
-  fuzz::CpuState save() const;
+  // Leaves r3 changed in the emulator.
+  fuzz::CpuState save();
 
   // Runs from pc until pc equals end. Returns an empty string, or why the
   // emulator stopped elsewhere (exception, unmapped access, instruction limit).
@@ -46,8 +47,11 @@ class UnicornCpu {
   static void on_console(uc_struct* uc, uint64_t offset, unsigned size, uint64_t value, void* self);
   static uint64_t on_console_read(uc_struct* uc, uint64_t offset, unsigned size, void* self);
   void check(int err, const char* what) const;
+  void write_gpr(int n, uint32_t v);
+  void write_fpr(int n, uint64_t v);
 
   uc_struct* uc_ = nullptr;
+  std::vector<uint8_t> stub_ = std::vector<uint8_t>(0x1000);
   std::vector<Store> stores_;
   std::string console_;
   int interrupt_ = -1;

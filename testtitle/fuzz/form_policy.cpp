@@ -69,26 +69,42 @@ FormPolicy classify(Op op) {
     case Op::lwarx:
     case Op::stwcx_rc:
       return {T::Excluded, "load reservations are the runner's; translated code only clears them"};
+    case Op::stfs:
+    case Op::stfsu:
+    case Op::stfsx:
+    case Op::stfsux:
+      return {T::FpStore,
+              "sources are singles or doubles of a pool: a double below the single denormal "
+              "range stores as a bit selection on the Gekko, is undefined in the architecture "
+              "and stores as 0 in the emulator"};
     case Op::fadd:
     case Op::fsub:
     case Op::fdiv:
-    case Op::fmul:
+    case Op::fmul: return {T::FpDouble, nullptr};
     case Op::fmadd:
     case Op::fmsub:
     case Op::fnmadd:
-    case Op::fnmsub: return {T::FpDouble, nullptr};
+    case Op::fnmsub:
+      return {T::FpDouble,
+              "VXISI and VXIMZ cleared after each (mtfsb0): for infinity times zero plus an "
+              "infinity or a NaN, and infinity times a NaN plus an infinity, the emulator "
+              "raises other ones than the Gekko rules"};
     case Op::fadds:
     case Op::fsubs:
     case Op::fdivs:
     case Op::fmuls:
+      return {T::FpSingle,
+              "operands are singles: the Gekko rounds frC of fmuls to 25 bits and single "
+              "results through double; on single operands both agree with the emulator's one "
+              "rounding"};
     case Op::fmadds:
     case Op::fmsubs:
     case Op::fnmadds:
     case Op::fnmsubs:
-      return {T::FpSingle,
-              "operands are singles: the Gekko rounds frC of fmuls and fmadds to 25 bits and "
-              "single results through double; on single operands both agree with the "
-              "emulator's one rounding"};
+      return {T::Excluded,
+              "the emulator rounds the fused result to double before single, so a result just "
+              "off a single-precision tie differs; the runtime corrects that rounding (its unit "
+              "tests prove it)"};
     case Op::fres:
     case Op::frsqrte: return {T::Excluded, kEstimate};
     case Op::fsel: return {T::FpSelect, nullptr};
@@ -100,16 +116,18 @@ FormPolicy classify(Op op) {
     case Op::fctiw:
     case Op::fctiwz:
       return {T::FpConvert,
-              "low word only (stored by stfiwx, then the register is overwritten): the upper "
-              "word is 0xFFF80000 (0xFFF80001 for negative zero results) on the Gekko and "
-              "undefined in the architecture; fctiw under each RN"};
+              "low word only (stored by stfiwx, then the register and FPRF are overwritten): the "
+              "upper word is 0xFFF80000 (0xFFF80001 for negative zero results) and FPRF is kept "
+              "on the Gekko, both undefined in the architecture; operands of 2147483000 and "
+              "above are clamped first: the emulator converts them to 0x80000000, the CPU to "
+              "0x7FFFFFFF; fctiw under each RN"};
     case Op::fcmpu:
     case Op::fcmpo: return {T::FpCompare, nullptr};
     case Op::mtfsfi: return {T::Structural, "only to set RN around fctiw and clear it again"};
+    case Op::mtfsb0: return {T::Structural, "only to clear VXISI and VXIMZ after a fused multiply-add"};
     case Op::mcrfs:
     case Op::mffs:
     case Op::mtfsf:
-    case Op::mtfsb0:
     case Op::mtfsb1: return {T::Excluded, kWholeFpscr};
     case Op::dcbz_l: return {T::Excluded, "locked-cache block zero: Gekko only"};
     case Op::sc:
@@ -126,7 +144,9 @@ FormPolicy classify(Op op) {
     case Op::mtspr:
       return {T::SprMove,
               "XER, LR, CTR, SRR0, SRR1 and SPRG0-3 only: the others are Gekko registers the "
-              "emulator lacks, clocks (DEC, time base) or machine set-up (HID0, BATs)"};
+              "emulator lacks, clocks (DEC, time base) or machine set-up (HID0, BATs); values "
+              "moved to XER keep only SO, OV, CA and the byte count: the emulator drops the "
+              "reserved bits"};
     case Op::mftb: return {T::Excluded, "the time base advances differently in the two machines"};
     case Op::mfsr:
     case Op::mtsr:
@@ -185,8 +205,13 @@ std::string comparison_notes() {
     }
     (left_out ? excluded : constrained) += "  " + names + ": " + p.note + "\n";
   }
-  char masks[160];
-  std::snprintf(masks, sizeof masks, "  FPSCR under the mask 0x%08X; XER under 0x%08X (SO, OV, CA, byte count)\n",
+  char masks[512];
+  std::snprintf(masks, sizeof masks,
+                "  FPSCR under the mask 0x%08X: FX, XX, FR, FI, OX and UX follow the runtime's Gekko rules; "
+                "the emulator sets FPRF's C on unordered compares and classifies single denormal results "
+                "as normal; for an infinity divided by zero the runtime raises ZX and the emulator (like the "
+                "architecture) does not\n"
+                "  XER under the mask 0x%08X (SO, OV, CA, byte count)\n",
                 kComparedFpscr, kXerMask);
   return "Left out of the compared programs:\n" + excluded +
          "  every floating-point record form (Rc = 1): CR1 copies FPSCR FX, FEX, VX and OX\n"

@@ -53,9 +53,8 @@ std::vector<ppc::Op> forms_with(Treatment t);
 std::string comparison_notes();
 
 // FPSCR bits both machines must agree on: the invalid-operation causes and
-// their summary, zero divide, the enabled-exception summary (nothing is
-// enabled), the result class with FPCC, and RN. FX, XX, FR, FI, OX and UX
-// follow the Gekko rules of the runtime, which differ.
-inline constexpr uint32_t kComparedFpscr = 0x65F9F703;
+// their summary, the enabled-exception summary (nothing is enabled), FPRF
+// but its C bit, and RN. comparison_notes() says why the others differ.
+inline constexpr uint32_t kComparedFpscr = 0x61F8F703;
 
 }  // namespace fuzz

@@ -41,9 +41,25 @@ static_assert(kWindow2Scratch == (uint32_t{kWindow2High} << 16) - 0x8000);
 static_assert(kWindow2ScratchEnd >= (uint32_t{kWindow2High} << 16) + kClampMask + kMaxDisplacement + kWidestAccess);
 static_assert(kWindow2ScratchEnd - 0x90000000u <= kWindow2Size);
 
-// Jump tables: four words per table, never written by a program.
+// Read-only data, never written by a program: a pool of doubles, then the
+// jump tables (four words each).
 inline constexpr uint32_t kTableArea = 0x80320000;
 inline constexpr uint32_t kTableAreaEnd = 0x80380000;
+inline constexpr uint32_t kConstantPool = kTableArea;
+inline constexpr uint32_t kJumpTables = kTableArea + 0x100;
+
+// The pool. Entry 0 bounds what fctiw converts (see form_policy.cpp); the
+// others are doubles whose single-precision store the architecture defines
+// and that are not singles themselves: dropped low bits, the denormalising
+// range, beyond the largest single, NaNs with low payload bits.
+inline constexpr uint64_t kConstants[] = {
+    0x41DFFFFF5E000000,  // 2147483000.0
+    0x3FF0000004000000, 0xBFF0000010000001, 0x400921FB54442D18, 0xBFB999999999999A,
+    0x3800000000000000, 0x36A0000000000000, 0x36A8000000000000, 0x380FFFFFF0000000,
+    0xB81FFFFFFFFFFFFF, 0x47EFFFFFF0000000, 0xC7F0000000000001, 0x4330000000000001,
+    0x7FF0000000000001, 0xFFF8000000000001, 0x7FF4000000000000,
+};
+static_assert(sizeof kConstants <= kJumpTables - kConstantPool);
 
 // Programs go into the main-text windows from their start.
 inline constexpr uint32_t kCodeStart = layout::kMainText.start;

@@ -86,7 +86,7 @@ class Placer {
   Assembly& a_;
   uint32_t limit_;
   uint32_t cursor_ = kCodeStart;
-  uint32_t table_cursor_ = kTableArea;
+  uint32_t table_cursor_ = kJumpTables;
   std::vector<Pending> pending_;
   uint32_t pending_bytes_ = 0;
 };
@@ -121,8 +121,9 @@ FuzzTitle build_title(const TitleOptions& options) {
   formats::DolSection init{layout::kInitSection.start, std::vector<uint8_t>(layout::kInitSection.end - layout::kInitSection.start)};
   formats::DolSection text{kCodeStart, std::vector<uint8_t>(kCodeEnd - kCodeStart)};
   formats::DolSection scratch{kRamScratch, std::vector<uint8_t>(kRamScratchEnd - kRamScratch)};
-  formats::DolSection tables{kTableArea, std::vector<uint8_t>(std::max(placer.table_end() - kTableArea, 32u))};
+  formats::DolSection tables{kTableArea, std::vector<uint8_t>(placer.table_end() - kTableArea)};
   fill_data(rng, scratch.bytes.data(), static_cast<uint32_t>(scratch.bytes.size()));
+  for (size_t i = 0; i < std::size(kConstants); ++i) formats::put_be64(&tables.bytes[8 * i], kConstants[i]);
   for (const GeneratedProgram& p : placed) {
     copy_words(a.words(p.main_piece), a.address(p.main_piece), text);
     for (int piece : p.near_pieces) copy_words(a.words(piece), a.address(piece), text);

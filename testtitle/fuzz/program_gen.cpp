@@ -88,7 +88,7 @@ GeneratedProgram ProgramGenerator::generate() {
   program_ = &p;
   for (int r = 0; r < 32; ++r) single_[r] = r < kSingleFprCount;
   p.main_piece = a_.new_piece();
-  body(p.main_piece, Scope{}, 1 + rng_.below(4));
+  body(p.main_piece, Scope{}, 1 + rng_.below(3));
   p.end = a_.new_label();
   a_.bind(p.end, p.main_piece);
   a_.word(p.main_piece, as::kIdle);
@@ -101,7 +101,7 @@ void ProgramGenerator::body(int piece, const Scope& s, int items) {
   for (int i = 0; i < items; ++i) {
     const uint32_t r = s.depth >= 3 ? rng_.below(55) : rng_.below(100);
     if (r < 40 || s.depth >= 4) {
-      straight(piece, s, 1 + rng_.below(6));
+      straight(piece, s, 1 + rng_.below(5));
     } else if (r < 55) {
       if_skip(piece, s);
     } else if (r < 65 && !s.ctr_busy) {
@@ -174,7 +174,11 @@ void ProgramGenerator::divide(int piece, const Scope& s, Op op) {
 void ProgramGenerator::memory(int piece, const Scope& s, Op op) {
   const ppc::Form& f = ppc::form_of(op);
   const bool loads_gpr = f.unit == ppc::Unit::Load;
-  const uint32_t rd = loads_gpr ? free_gpr(s) : rng_.below(32);
+  uint32_t rd = loads_gpr ? free_gpr(s) : rng_.below(32);
+  if (form_policy(op).note && f.unit == ppc::Unit::FpStore) {  // a single-precision store
+    const uint32_t k = 1 + rng_.below(std::size(kConstants) - 1);
+    rd = rng_.below(4) ? single_fpr(piece) : pool_constant(piece, s, k);
+  }
   const bool update = is_update(op);
   const uint32_t align = f.unit == ppc::Unit::Sys ? 1 : access_alignment(access_size(op));
   // An update load may not write its own address register.
@@ -258,22 +262,35 @@ void ProgramGenerator::float_arith(int piece, Op op) {
   }
   a_.word(piece, w);
   single_[in.rD()] = result_single;
+  if (t == T::FpDouble && has_field(op, 'c') && has_field(op, 'b')) {  // fused multiply-add: see its policy
+    for (const uint32_t fpscr_bit : {8u, 11u}) a_.word(piece, encode(Op::mtfsb0, {{'d', fpscr_bit}}));
+  }
 }
 
 void ProgramGenerator::convert(int piece, const Scope& s, Op op) {
+  // Operands from the bound up take the bound: t = b - bound >= 0 ? bound : b.
+  const uint32_t b = rng_.below(32);
+  const uint32_t bound = pool_constant(piece, s, 0, bit(b));
+  uint32_t t = rng_.below(32);
+  while (t == b || t == bound) t = (t + 1) % 32;
+  a_.word(piece, encode(Op::fsub, {{'d', t}, {'a', b}, {'b', bound}}));
+  a_.word(piece, encode(Op::fsel, {{'d', t}, {'a', t}, {'c', bound}, {'b', b}}));
+  single_[t] = false;
+
   const uint32_t rn = op == Op::fctiw && rng_.below(2) ? 1 + rng_.below(3) : 0;
   const uint32_t d = rng_.below(32);
   if (rn) a_.word(piece, as::mtfsfi(7, rn));
-  a_.word(piece, encode(op, {{'d', d}, {'b', rng_.below(32)}}));
+  a_.word(piece, encode(op, {{'d', d}, {'b', t}}));
   if (rn) a_.word(piece, as::mtfsfi(7, 0));
-  // Only the low word is defined: store it, then overwrite the register.
+  // Only the low word is defined: store it, then overwrite the register and
+  // FPRF.
   const uint32_t align = access_alignment(4);
   const uint32_t rt = base_register(piece, s, 0, align);
   const uint32_t ri = index_register(piece, s, bit(rt), align);
   a_.word(piece, encode(Op::stfiwx, {{'d', d}, {'a', rt}, {'b', ri}}));
   const uint32_t x = (d + 1 + rng_.below(31)) % 32;
-  a_.word(piece, encode(Op::fmr, {{'d', d}, {'b', x}}));
-  single_[d] = single_[x];
+  a_.word(piece, encode(Op::frsp, {{'d', d}, {'b', x}}));
+  single_[d] = true;
 }
 
 void ProgramGenerator::spr_move(int piece, const Scope& s) {
@@ -283,7 +300,13 @@ void ProgramGenerator::spr_move(int piece, const Scope& s) {
     return;
   }
   if ((spr == as::kLr && s.keep_lr) || (spr == as::kCtr && s.ctr_busy)) spr = as::kXer;
-  a_.word(piece, as::mtspr(spr, rng_.below(32)));
+  uint32_t source = rng_.below(32);
+  if (spr == as::kXer) {  // SO, OV, CA and the byte count only
+    const uint32_t t = free_gpr(s);
+    a_.word(piece, as::rlwinm(t, source, 0, 25, 2));
+    source = t;
+  }
+  a_.word(piece, as::mtspr(spr, source));
 }
 
 // --- Control constructs ----------------------------------------------------------
@@ -527,6 +550,17 @@ uint32_t ProgramGenerator::single_fpr(int piece) {
   for (uint32_t r = 0;; ++r) {
     if (single_[r] && n-- == 0) return r;
   }
+}
+
+uint32_t ProgramGenerator::pool_constant(int piece, const Scope& s, uint32_t k, uint32_t avoid_fprs) {
+  const uint32_t ru = free_gpr(s, 0, false);
+  a_.word(piece, as::addis(ru, 0, kConstantPool >> 16));
+  a_.word(piece, as::ori(ru, ru, kConstantPool & 0xFFFF));
+  uint32_t f = rng_.below(32);
+  while (avoid_fprs & bit(f)) f = (f + 1) % 32;
+  a_.word(piece, encode(Op::lfd, {{'d', f}, {'a', ru}, {'i', 8 * k}}));
+  single_[f] = false;
+  return f;
 }
 
 uint32_t ProgramGenerator::branch_bo(const Scope& s) {

@@ -72,6 +72,8 @@ class ProgramGenerator {
   // A register of r2-r15 to hold a loop count or LR; -1 when none is free.
   int counter_gpr(const Scope& s);
   uint32_t single_fpr(int piece);
+  // Loads entry k of the constant pool into a register and returns it.
+  uint32_t pool_constant(int piece, const Scope& s, uint32_t k, uint32_t avoid_fprs = 0);
   uint32_t branch_bo(const Scope& s);
   int new_side_piece(bool far);
   void meet(const Classes& other);
