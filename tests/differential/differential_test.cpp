@@ -65,7 +65,8 @@ TEST(Differential, TestTitleKernelsAgreeWithTheEmulator) {
     const std::optional<differential::Mismatch> m = harness.run(spec);
     EXPECT_FALSE(m) << harness.report(*m);
     EXPECT_FALSE(harness.last_console().empty()) << name;
-    EXPECT_NE(expected.find(harness.last_console()), std::string::npos) << name << " printed:\n" << harness.last_console();
+    EXPECT_NE(expected.find(harness.last_console()), std::string::npos)
+        << name << " printed:\n" << harness.last_console();
   }
 }
 

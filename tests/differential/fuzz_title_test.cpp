@@ -27,7 +27,8 @@ std::vector<uint8_t> read_file(const std::filesystem::path& p) {
 }
 
 std::filesystem::path temp_dir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("quorvale-fuzz-" + name + "-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("quorvale-fuzz-" + name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   return dir;
 }
@@ -140,7 +141,9 @@ TEST(FuzzTitle, UsesEveryComparedFormAndEveryConstruct) {
         const ppc::Insn in = ppc::decode(text_word(title, pc));
         ++seen[in.op];
         if (in.op == Op::bc && in.BD() < 0) constructs.insert("backward bc");
-        if (in.op == Op::b && in.LK() && window(in.branch_target(pc)) != window(pc)) constructs.insert("bl to another window");
+        if (in.op == Op::b && in.LK() && window(in.branch_target(pc)) != window(pc)) {
+          constructs.insert("bl to another window");
+        }
         if (in.op == Op::bcctr) constructs.insert(in.LK() ? "bctrl" : "bctr");
         if (in.op == Op::bclr && in.BO() == 20) constructs.insert("blr");
         if (in.op == Op::bclr && in.BO() != 20) constructs.insert("conditional return");

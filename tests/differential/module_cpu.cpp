@@ -11,16 +11,11 @@
 #include "core/runner.h"
 #include "core/system_instructions.h"
 #include "fuzz/fuzz_layout.h"
+#include "report.h"
 
 namespace differential {
 
 namespace {
-
-std::string hex(uint32_t v) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", v);
-  return text;
-}
 
 std::vector<uint8_t> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -88,20 +83,20 @@ std::string ModuleCpu::run(uint32_t pc, uint32_t end, int64_t budget, uint64_t m
     if (ctx->pc == end) return "";
     ctx->downcount = budget;
     const uint32_t at = ctx->pc;
-    if (descriptor_->dispatch(ctx) == 0) return "no translated code at pc " + hex(at);
+    if (descriptor_->dispatch(ctx) == 0) return "no translated code at pc " + hex32(at);
     if (ctx->exception_pending != 0) {
-      return "the module entered an exception (pending " + hex(ctx->exception_pending) + ", SRR0 " +
-             hex(ctx->srr0) + ", reasons " + hex(ctx->program_reasons) + ")";
+      return "the module entered an exception (pending " + hex32(ctx->exception_pending) + ", SRR0 " +
+             hex32(ctx->srr0) + ", reasons " + hex32(ctx->program_reasons) + ")";
     }
     if (machine_->unmapped().size() != unmapped_before) {
       const vorrek::UnmappedAccess& u = machine_->unmapped()[unmapped_before];
-      return std::string("the module ") + (u.is_write ? "stored to " : "loaded from ") + hex(u.address) +
-             " outside guest memory at pc " + hex(u.pc);
+      return std::string("the module ") + (u.is_write ? "stored to " : "loaded from ") + hex32(u.address) +
+             " outside guest memory at pc " + hex32(u.pc);
     }
     if (machine_->stop()) return "the runner stopped: " + machine_->stop()->message;
   }
   return "the module made " + std::to_string(max_dispatches) + " dispatches without reaching the end (pc " +
-         hex(ctx->pc) + ")";
+         hex32(ctx->pc) + ")";
 }
 
 }  // namespace differential

@@ -59,6 +59,8 @@ std::string bytes(const std::vector<uint8_t>& b) {
 
 }  // namespace
 
+std::string hex32(uint32_t v) { return format("0x%08X", v); }
+
 std::vector<RegisterDifference> register_differences(const fuzz::CpuState& emulator, const fuzz::CpuState& module,
                                                      uint32_t compared_fprs) {
   const std::vector<Row> a = rows(emulator), b = rows(module);
@@ -98,7 +100,8 @@ std::string format_mismatch(const Mismatch& m, const std::function<uint32_t(uint
                   bytes(m.memory[0].emulator).c_str(), bytes(m.memory[0].module).c_str());
   }
   if (m.emulator_console != m.module_console) {
-    out += "  console output differs:\n    emulator: " + m.emulator_console + "\n    module:   " + m.module_console + "\n";
+    out += "  console output differs:\n    emulator: " + m.emulator_console + "\n    module:   " + m.module_console +
+           "\n";
   }
 
   out += "  registers      start               emulator            module\n";

@@ -14,6 +14,9 @@
 
 namespace differential {
 
+// A 32-bit value as the reports print it: 0x and eight hex digits.
+std::string hex32(uint32_t v);
+
 struct RegisterDifference {
   std::string name;  // r5, f3, cr, xer, lr, ctr, fpscr
   uint64_t emulator;

@@ -8,6 +8,7 @@
 
 #include "core/test_devices.h"
 #include "formats/big_endian.h"
+#include "report.h"
 
 namespace differential {
 
@@ -25,12 +26,6 @@ constexpr uint32_t kStubPage = 0x7FFFF000;
 constexpr uint32_t kSetXerFpscr = kStubPage;       // mtxer r3; mtfsf 0xFF,f0
 constexpr uint32_t kGetXer = kStubPage + 0x10;     // mfxer r3
 constexpr uint32_t kStub[] = {0x7C6103A6, 0xFDFE058E, 0, 0, 0x7C6102A6};
-
-std::string hex(uint64_t v) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(v));
-  return text;
-}
 
 }  // namespace
 
@@ -125,10 +120,13 @@ std::string UnicornCpu::run(uint32_t pc, uint32_t end, uint64_t max_instructions
   uint32_t at = 0;
   uc_reg_read(uc_, UC_PPC_REG_PC, &at);
   if (interrupt_ >= 0) {
-    return "the emulator took exception " + std::to_string(interrupt_) + " at pc " + hex(interrupt_pc_);
+    return "the emulator took exception " + std::to_string(interrupt_) + " at pc " + hex32(interrupt_pc_);
   }
-  if (err != UC_ERR_OK) return std::string("the emulator stopped: ") + uc_strerror(err) + " at pc " + hex(at);
-  if (at != end) return "the emulator ran " + std::to_string(max_instructions) + " instructions without reaching the end (pc " + hex(at) + ")";
+  if (err != UC_ERR_OK) return std::string("the emulator stopped: ") + uc_strerror(err) + " at pc " + hex32(at);
+  if (at != end) {
+    return "the emulator ran " + std::to_string(max_instructions) + " instructions without reaching the end (pc " +
+           hex32(at) + ")";
+  }
   return "";
 }
 

@@ -92,7 +92,9 @@ class Placer {
 };
 
 void copy_words(const std::vector<uint32_t>& words, uint32_t address, formats::DolSection& section) {
-  for (size_t i = 0; i < words.size(); ++i) formats::put_be32(&section.bytes[address - section.address + 4 * i], words[i]);
+  for (size_t i = 0; i < words.size(); ++i) {
+    formats::put_be32(&section.bytes[address - section.address + 4 * i], words[i]);
+  }
 }
 
 }  // namespace
@@ -118,7 +120,8 @@ FuzzTitle build_title(const TitleOptions& options) {
   placer.flush(title.programs);
   a.resolve();
 
-  formats::DolSection init{layout::kInitSection.start, std::vector<uint8_t>(layout::kInitSection.end - layout::kInitSection.start)};
+  const layout::Range start_up = layout::kInitSection;
+  formats::DolSection init{start_up.start, std::vector<uint8_t>(start_up.end - start_up.start)};
   formats::DolSection text{kCodeStart, std::vector<uint8_t>(kCodeEnd - kCodeStart)};
   formats::DolSection scratch{kRamScratch, std::vector<uint8_t>(kRamScratchEnd - kRamScratch)};
   formats::DolSection tables{kTableArea, std::vector<uint8_t>(placer.table_end() - kTableArea)};
@@ -174,7 +177,9 @@ std::vector<ProgramInfo> read_manifest(const std::filesystem::path& game_dir) {
     ProgramInfo p;
     std::string start, end, range;
     fields >> start >> end >> p.budget;
-    const auto fail = [&] { throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": malformed line"); };
+    const auto fail = [&] {
+      throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": malformed line");
+    };
     if (!fields) fail();
     try {
       p.start = static_cast<uint32_t>(std::stoul(start, nullptr, 16));
