@@ -80,32 +80,42 @@ bool contains(const fuzz::ProgramInfo& p, const Harness& h, ppc::Op op) {
 }
 
 // The fault module's generator translates subfe with its result's bit 0
-// flipped: programs with a subfe must be reported, all others must agree.
+// flipped. A flipped result that is overwritten before the end leaves no
+// trace, so each program runs from several start states: programs with a
+// subfe must be caught, all others must agree every time.
 TEST(Differential, AWrongTranslationIsCaughtAndReported) {
+  constexpr int kStates = 12;
   const std::vector<fuzz::ProgramInfo> programs = fuzz::read_manifest(QV_FAULT_GAME);
   Harness harness(QV_FAULT_MODULE, QV_FAULT_GAME);
   ppc::Rng rng(1);
   int with_fault = 0, caught = 0;
   std::string first_report;
   for (size_t i = 0; i < programs.size(); ++i) {
-    const std::optional<differential::Mismatch> m =
-        harness.run(differential::fuzz_spec(programs[i], i, fuzz::random_state(rng)));
-    if (!contains(programs[i], harness, ppc::Op::subfe)) {
-      EXPECT_FALSE(m) << "a program without the faulty form disagrees:\n" << harness.report(*m);
-      continue;
+    const bool faulty = contains(programs[i], harness, ppc::Op::subfe);
+    with_fault += faulty;
+    bool seen = false;
+    for (int k = 0; k < kStates; ++k) {
+      const std::optional<differential::Mismatch> m =
+          harness.run(differential::fuzz_spec(programs[i], i, fuzz::random_state(rng)));
+      if (!m) continue;
+      EXPECT_TRUE(faulty) << "a program without the faulty form disagrees:\n" << harness.report(*m);
+      const bool registers_differ = !differential::register_differences(m->emulator_state, m->module_state).empty();
+      if (first_report.empty() && !m->memory.empty() && registers_differ) {
+        first_report = harness.report(*m);
+      }
+      seen = true;
     }
-    ++with_fault;
-    if (!m) continue;
-    if (caught++ == 0) first_report = harness.report(*m);
+    caught += faulty && seen;
   }
   std::printf("%d of %d programs with a subfe caught\n", caught, with_fault);
-  // A flipped result that is overwritten before the end leaves no trace;
-  // each live one must be caught.
-  ASSERT_GT(caught, 0);
-  EXPECT_NE(first_report.find("MISMATCH: fuzz program"), std::string::npos) << first_report;
-  EXPECT_NE(first_report.find("first difference: "), std::string::npos) << first_report;
-  EXPECT_NE(first_report.find("  <<"), std::string::npos) << first_report;
-  EXPECT_NE(first_report.find("subfe"), std::string::npos) << first_report;
+  ASSERT_GT(with_fault, 5);
+  EXPECT_GE(caught, with_fault / 3);  // a subfe that is dead on every path leaves no trace
+  // A report names the program, its first difference, the registers and
+  // the memory that differ, and lists the faulty instruction.
+  ASSERT_FALSE(first_report.empty()) << "no mismatch changed both registers and memory";
+  for (const char* part : {"MISMATCH: fuzz program", "first difference: ", "  <<", "differing runs", "subfe"}) {
+    EXPECT_NE(first_report.find(part), std::string::npos) << part << " missing from:\n" << first_report;
+  }
   std::fputs(first_report.c_str(), stdout);
 }
 

@@ -1,5 +1,6 @@
 // The fuzz title before any translation: its instruction words, its
-// programs in the emulator alone, and the game tree it writes.
+// programs in the emulator alone and the game tree it writes; and what the
+// harness counts as a difference.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "fuzz/fuzz_layout.h"
 #include "fuzz/fuzz_title.h"
 #include "ppc/disasm.h"
+#include "report.h"
 #include "unicorn_cpu.h"
 
 namespace {
@@ -188,6 +190,39 @@ TEST(FuzzTitle, EveryProgramEndsInTheEmulatorStoringOnlyToScratch) {
       ASSERT_TRUE(in_scratch(s)) << "program at " << std::hex << p.start << " stored to " << s.address;
     }
   }
+}
+
+TEST(DifferentialReport, ComparesEveryRegisterButTheBitsTheMachinesMayDisagreeOn) {
+  fuzz::CpuState a, b;
+  EXPECT_TRUE(differential::register_differences(a, b).empty());
+  b.fpscr = ~fuzz::kComparedFpscr;  // FX, XX, FR, FI, OX, UX, ZX, C
+  b.xer = ~fuzz::kXerMask;
+  b.fpr[3] = 1;
+  EXPECT_TRUE(differential::register_differences(a, b, ~(1u << 3)).empty()) << "f3 is not compared";
+  const auto d = differential::register_differences(a, b);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].name, "f3");
+  b = a;
+  b.fpscr = 0x00800000;  // VXISI
+  b.sprg[2] = 5;
+  const auto e = differential::register_differences(a, b);
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].name, "fpscr");
+  EXPECT_EQ(e[1].name, "sprg2");
+}
+
+TEST(DifferentialReport, DifferingBytesComeInRunsOfAtMostSixteen) {
+  std::vector<uint8_t> a(64), b(64);
+  for (int i = 4; i < 24; ++i) b[i] = 1;  // 20 bytes: runs of 16 and 4
+  b[40] = 2;
+  const auto runs = differential::byte_differences(a.data(), b.data(), 64, 0x80310000);
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].address, 0x80310004u);
+  EXPECT_EQ(runs[0].module.size(), 16u);
+  EXPECT_EQ(runs[1].address, 0x80310014u);
+  EXPECT_EQ(runs[1].emulator, std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(runs[2].address, 0x80310028u);
+  EXPECT_EQ(runs[2].module, std::vector<uint8_t>{2});
 }
 
 }  // namespace

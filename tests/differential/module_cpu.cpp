@@ -17,6 +17,9 @@ namespace differential {
 
 namespace {
 
+// The runner holds SPRG0-3 (SPR 272-275) for the guest.
+constexpr uint32_t kSprg0 = 272;
+
 std::vector<uint8_t> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot open " + path.string());
@@ -57,12 +60,15 @@ void ModuleCpu::load(const fuzz::CpuState& s) {
   ctx->lr = s.lr;
   ctx->ctr = s.ctr;
   ctx->fpscr = s.fpscr;
+  ctx->srr0 = s.srr0;
+  ctx->srr1 = s.srr1;
+  for (int i = 0; i < 4; ++i) machine_->system_registers().spr[kSprg0 + i] = s.sprg[i];
   ctx->msr = vorrek::kEntryMsr;
   ctx->exception_pending = 0;
   ctx->program_reasons = 0;
 }
 
-fuzz::CpuState ModuleCpu::save() const {
+fuzz::CpuState ModuleCpu::save() {
   const PpcContext* ctx = machine_->ctx();
   fuzz::CpuState s;
   std::memcpy(s.gpr, ctx->gpr, sizeof s.gpr);
@@ -72,6 +78,9 @@ fuzz::CpuState ModuleCpu::save() const {
   s.lr = ctx->lr;
   s.ctr = ctx->ctr;
   s.fpscr = ctx->fpscr;
+  s.srr0 = ctx->srr0;
+  s.srr1 = ctx->srr1;
+  for (int i = 0; i < 4; ++i) s.sprg[i] = machine_->system_registers().spr[kSprg0 + i];
   return s;
 }
 

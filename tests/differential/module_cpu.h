@@ -26,7 +26,7 @@ class ModuleCpu {
   vorrek::GuestMachine& machine() { return *machine_; }
 
   void load(const fuzz::CpuState& s);
-  fuzz::CpuState save() const;
+  fuzz::CpuState save();
 
   // Dispatches from pc, with the budget refilled before each call, until pc
   // equals end. Returns an empty string, or why it stopped elsewhere: no

@@ -30,6 +30,9 @@ void each_register(const fuzz::CpuState& s, Visit visit) {
   visit("lr", s.lr, false);
   visit("ctr", s.ctr, false);
   visit("fpscr", s.fpscr & fuzz::kComparedFpscr, false);
+  visit("srr0", s.srr0, false);
+  visit("srr1", s.srr1, false);
+  for (int i = 0; i < 4; ++i) visit("sprg" + std::to_string(i), s.sprg[i], false);
 }
 
 struct Row {
@@ -73,8 +76,11 @@ std::vector<RegisterDifference> register_differences(const fuzz::CpuState& emula
 
 std::vector<ByteRun> byte_differences(const uint8_t* emulator, const uint8_t* module, uint32_t size, uint32_t base) {
   std::vector<ByteRun> runs;
-  for (uint32_t i = 0; i < size; ++i) {
-    if (emulator[i] == module[i]) continue;
+  for (uint32_t i = 0; i < size;) {
+    if (emulator[i] == module[i]) {
+      ++i;
+      continue;
+    }
     ByteRun run{base + i, {}, {}};
     for (; i < size && emulator[i] != module[i] && run.emulator.size() < kRunLimit; ++i) {
       run.emulator.push_back(emulator[i]);

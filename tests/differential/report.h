@@ -18,12 +18,13 @@ namespace differential {
 std::string hex32(uint32_t v);
 
 struct RegisterDifference {
-  std::string name;  // r5, f3, cr, xer, lr, ctr, fpscr
+  std::string name;  // r5, f3, cr, xer, ..., sprg3
   uint64_t emulator;
   uint64_t module;
 };
 
-// Registers that differ, in the order GPRs, FPRs, CR, XER, LR, CTR, FPSCR;
+// Registers that differ, in the order GPRs, FPRs, CR, XER, LR, CTR, FPSCR,
+// SRR0, SRR1, SPRG0-3;
 // XER and FPSCR under the compared masks, FPRs only where bit n of
 // compared_fprs is set.
 std::vector<RegisterDifference> register_differences(const fuzz::CpuState& emulator, const fuzz::CpuState& module,

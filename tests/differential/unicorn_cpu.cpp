@@ -19,13 +19,21 @@ constexpr uint32_t kPage = 0x1000;
 constexpr uint32_t kConsolePage = VORREK_CONSOLE_PUTC & ~(kPage - 1);
 
 // The library's register interface reads and writes XER without its SO, OV
-// and CA bits (which the CPU model keeps apart) and writes FPSCR without
-// the rounding mode taking effect, so both go through guest code on a page
-// of the emulator's own, outside guest memory.
+// and CA bits (which the CPU model keeps apart), writes FPSCR without the
+// rounding mode taking effect and has no SRR0, SRR1 or SPRGs, so these go
+// through guest code on a page of the emulator's own, outside guest memory:
+// r3-r8 and f0 carry the values.
 constexpr uint32_t kStubPage = 0x7FFFF000;
-constexpr uint32_t kSetXerFpscr = kStubPage;       // mtxer r3; mtfsf 0xFF,f0
-constexpr uint32_t kGetXer = kStubPage + 0x10;     // mfxer r3
-constexpr uint32_t kStub[] = {0x7C6103A6, 0xFDFE058E, 0, 0, 0x7C6102A6};
+constexpr uint32_t kSetRegisters = kStubPage;
+constexpr uint32_t kGetRegisters = kStubPage + 0x40;
+constexpr uint32_t kStub[] = {
+    0x7C6103A6, 0xFDFE058E, 0x7C9A03A6, 0x7CBB03A6,  // mtxer r3; mtfsf 0xFF,f0; mtsrr0 r4; mtsrr1 r5
+    0x7CD043A6, 0x7CF143A6, 0x7D1243A6, 0x7D3343A6,  // mtsprg 0-3, r6-r9
+    0, 0, 0, 0, 0, 0, 0, 0,
+    0x7C6102A6, 0x7C9A02A6, 0x7CBB02A6,              // mfxer r3; mfsrr0 r4; mfsrr1 r5
+    0x7CD042A6, 0x7CF142A6, 0x7D1242A6, 0x7D3342A6,  // mfsprg r6-r9, 0-3
+};
+constexpr uint32_t kSetWords = 8, kGetWords = 7;
 
 }  // namespace
 
@@ -86,9 +94,10 @@ void UnicornCpu::write_fpr(int n, uint64_t v) { check(uc_reg_write(uc_, UC_PPC_R
 void UnicornCpu::load(const fuzz::CpuState& s) {
   const uint32_t msr = kMsrFp;
   check(uc_reg_write(uc_, UC_PPC_REG_MSR, &msr), "write MSR");
-  write_gpr(3, s.xer);
+  const uint32_t carried[] = {s.xer, s.srr0, s.srr1, s.sprg[0], s.sprg[1], s.sprg[2], s.sprg[3]};
+  for (int i = 0; i < 7; ++i) write_gpr(3 + i, carried[i]);
   write_fpr(0, s.fpscr);
-  check(uc_emu_start(uc_, kSetXerFpscr, kSetXerFpscr + 8, 0, 2), "set XER and FPSCR");
+  check(uc_emu_start(uc_, kSetRegisters, kSetRegisters + 4 * kSetWords, 0, kSetWords), "set special registers");
   for (int i = 0; i < 32; ++i) {
     write_gpr(i, s.gpr[i]);
     write_fpr(i, s.fpr[i]);
@@ -107,10 +116,11 @@ fuzz::CpuState UnicornCpu::save() {
   check(uc_reg_read(uc_, UC_PPC_REG_LR, &s.lr), "read LR");
   check(uc_reg_read(uc_, UC_PPC_REG_CTR, &s.ctr), "read CTR");
   check(uc_reg_read(uc_, UC_PPC_REG_FPSCR, &s.fpscr), "read FPSCR");
-  // mfxer clobbers r3, which is saved already; the emulator's state is not
-  // used again before the next load.
-  check(uc_emu_start(uc_, kGetXer, kGetXer + 4, 0, 1), "read XER");
-  check(uc_reg_read(uc_, UC_PPC_REG_3, &s.xer), "read XER");
+  // The stub clobbers r3-r9, which are saved already; the emulator's state
+  // is not used again before the next load.
+  check(uc_emu_start(uc_, kGetRegisters, kGetRegisters + 4 * kGetWords, 0, kGetWords), "read special registers");
+  uint32_t* carried[] = {&s.xer, &s.srr0, &s.srr1, &s.sprg[0], &s.sprg[1], &s.sprg[2], &s.sprg[3]};
+  for (int i = 0; i < 7; ++i) check(uc_reg_read(uc_, UC_PPC_REG_3 + i, carried[i]), "read special registers");
   return s;
 }
 

@@ -30,7 +30,7 @@ class UnicornCpu {
 
   // Floating point is enabled and FPSCR set from the state.
   void load(const fuzz::CpuState& s);
-  // Leaves r3 changed in the emulator.
+  // Leaves r3-r9 changed in the emulator.
   fuzz::CpuState save();
 
   // Runs from pc until pc equals end. Returns an empty string, or why the

@@ -109,6 +109,9 @@ CpuState random_state(ppc::Rng& rng) {
   s.lr = rng.next();
   s.ctr = random_word(rng);
   s.fpscr = 0;
+  s.srr0 = rng.next();
+  s.srr1 = rng.next();
+  for (uint32_t& g : s.sprg) g = random_word(rng);
   return s;
 }
 

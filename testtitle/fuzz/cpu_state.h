@@ -1,5 +1,7 @@
 // The guest registers a fuzz program starts from and ends with: what the
-// differential harness loads into both CPUs and compares afterwards.
+// differential harness loads into both CPUs and compares afterwards. The
+// special registers programs move to and from are part of it, so that no
+// run depends on what an earlier one left.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,9 @@ struct CpuState {
   uint32_t lr = 0;
   uint32_t ctr = 0;
   uint32_t fpscr = 0;
+  uint32_t srr0 = 0;
+  uint32_t srr1 = 0;
+  uint32_t sprg[4] = {};
 
   bool operator==(const CpuState&) const = default;
 };

@@ -175,7 +175,7 @@ void ProgramGenerator::memory(int piece, const Scope& s, Op op) {
   const ppc::Form& f = ppc::form_of(op);
   const bool loads_gpr = f.unit == ppc::Unit::Load;
   uint32_t rd = loads_gpr ? free_gpr(s) : rng_.below(32);
-  if (form_policy(op).note && f.unit == ppc::Unit::FpStore) {  // a single-precision store
+  if (f.unit == ppc::Unit::FpStore && op != Op::stfiwx && access_size(op) == 4) {  // stfs and its forms
     const uint32_t k = 1 + rng_.below(std::size(kConstants) - 1);
     rd = rng_.below(4) ? single_fpr(piece) : pool_constant(piece, s, k);
   }
