@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-posix wine64 wine
   binutils-powerpc-linux-gnu gcc-powerpc-linux-gnu qemu-user
   libunicorn-dev libelf-dev libstb-dev libssl-dev
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick time
 )
 
 missing=()

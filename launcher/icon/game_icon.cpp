@@ -2,14 +2,13 @@
 
 #include <array>
 #include <chrono>
-#include <filesystem>
 
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "icon_image.h"
 #include "setup/sha256.h"
-#include "setup/win32_owners.h"
+#include "setup/image_file.h"
 
 namespace {
 
@@ -30,14 +29,14 @@ constexpr DWORD kWindowPollMs = 250;
 
 bool read_candidate(const std::wstring& path, uint64_t offset, uint8_t* block) {
   FileHandle file = open_for_sequential_read(path);
-  return file.valid() && read_exact_at(file.get(), offset, block, kCmprBlockBytes);
+  return file && read_exact_at(file.get(), offset, block, kCmprBlockBytes);
 }
 
 // Icons given to another process's window must outlive this thread: the
 // window keeps using the handles, so they are deliberately never destroyed.
 void set_window_icons(HWND window, const std::wstring& icon_file) {
-  std::error_code ec;
-  const bool from_file = std::filesystem::exists(icon_file, ec) && !ec;
+  const PathKind kind = path_status(icon_file).kind;
+  const bool from_file = kind == PathKind::file || kind == PathKind::directory;
   const struct {
     WPARAM which;
     int metric;
@@ -90,13 +89,13 @@ void set_runner_window_icon(DWORD pid) {
   const auto start = std::chrono::steady_clock::now();
   // Held so the wait below ends as soon as the runner does: a runner that
   // exits without a window must not keep the launcher waiting for a minute.
-  KernelHandle process(OpenProcess(SYNCHRONIZE, /*inherit=*/FALSE, pid));
+  WinHandle process(OpenProcess(SYNCHRONIZE, /*inherit=*/FALSE, pid));
   RunnerWindowSearch search{pid, nullptr};
   for (;;) {
     if (std::chrono::steady_clock::now() - start >= kWindowSearchLimit) return;
     EnumWindows(find_runner_window, reinterpret_cast<LPARAM>(&search));
     if (search.found) break;
-    if (!process.valid()) {
+    if (!process) {
       Sleep(kWindowPollMs);
     } else if (WaitForSingleObject(process.get(), kWindowPollMs) == WAIT_OBJECT_0) {
       return;

@@ -29,6 +29,10 @@ struct IniDocument {
   // Index of the first header naming the section (ASCII case ignored).
   std::optional<size_t> find_section(const std::string& name) const;
 
+  // The trimmed value of the first matching key of the first matching
+  // section (ASCII case ignored), or nothing.
+  std::optional<std::string> get(const std::string& section, const std::string& key) const;
+
   // Changes the first matching key of the first matching section in place,
   // or adds the key (and the section) when missing.
   void set(const std::string& section, const std::string& key, const std::string& value);

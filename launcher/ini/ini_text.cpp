@@ -67,6 +67,19 @@ std::optional<size_t> IniDocument::find_section(const std::string& name) const {
   return std::nullopt;
 }
 
+std::optional<std::string> IniDocument::get(const std::string& section, const std::string& key) const {
+  const std::optional<size_t> header = find_section(section);
+  if (!header) return std::nullopt;
+  const std::string wanted = lower_ascii(key);
+  for (size_t i = *header + 1; i < lines.size(); ++i) {
+    const std::string trimmed = trim(lines[i]);
+    if (!trimmed.empty() && trimmed.front() == '[') break;
+    const std::optional<std::string> found = key_of(lines[i]);
+    if (found && lower_ascii(*found) == wanted) return trim(trimmed.substr(trimmed.find('=') + 1));
+  }
+  return std::nullopt;
+}
+
 void IniDocument::set(const std::string& section, const std::string& key,
                       const std::string& value) {
   const std::optional<size_t> header = find_section(section);

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/files.h"
-#include "win32_owners.h"
+#include "image_file.h"
 
 namespace {
 
@@ -52,13 +52,11 @@ std::wstring check_disc_image(const std::wstring& path) {
   uint8_t header[32];
   {
     FileHandle file = open_for_sequential_read(path);
-    if (!file.valid() || !read_exact_at(file.get(), 0, header, sizeof header)) {
+    if (!file || !read_exact_at(file.get(), 0, header, sizeof header)) {
       return L"This is not a GameCube disc image (.iso).";
     }
   }
-  const uint32_t magic = uint32_t{header[0x1C]} << 24 | uint32_t{header[0x1D]} << 16 |
-                         uint32_t{header[0x1E]} << 8 | header[0x1F];
-  if (magic != kGameCubeMagic) return L"This is not a GameCube disc image (.iso).";
+  if (be32(header + 0x1C) != kGameCubeMagic) return L"This is not a GameCube disc image (.iso).";
 
   const std::string id_bytes(reinterpret_cast<const char*>(header), 6);
   const std::wstring id = to_wide(id_bytes, CP_UTF8);

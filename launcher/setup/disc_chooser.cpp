@@ -2,8 +2,31 @@
 #include <windows.h>
 #include <shobjidl.h>
 
+#include <utility>
+
 #include "setup_job.h"
-#include "win32_owners.h"
+
+namespace {
+
+// Owner of a COM interface pointer.
+template <typename T>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+  ~ComPtr() {
+    if (p_) p_->Release();
+  }
+  T* operator->() const { return p_; }
+  // For the out parameter of a creating call; the pointer must be empty.
+  T** put() { return &p_; }
+
+ private:
+  T* p_ = nullptr;
+};
+
+}  // namespace
 
 std::optional<std::wstring> choose_disc_image() {
   ComPtr<IFileOpenDialog> dialog;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/files.h"
-#include "win32_owners.h"
+#include "image_file.h"
 
 namespace {
 
@@ -23,10 +23,6 @@ const wchar_t kProgramHeaderUnreadable[] = L"Could not read the disc's program h
 const wchar_t kFstUnreadable[] = L"Could not read the disc's file table.";
 const wchar_t kFstInvalid[] = L"The disc's file table is invalid.";
 const wchar_t kWriteFailed[] = L"Could not write the game files (is the disk full?).";
-
-uint32_t be32(const uint8_t* p) {
-  return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-}
 
 struct FstEntry {
   bool folder = false;
@@ -108,7 +104,7 @@ bool copy_disc_range(DiscReader& reader, uint64_t offset, uint64_t length,
                      const std::wstring& path) {
   FileHandle out(CreateFileW(path.c_str(), GENERIC_WRITE, /*share=*/0, /*security=*/nullptr,
                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, /*template=*/nullptr));
-  if (!out.valid()) return false;
+  if (!out) return false;
   while (length > 0) {
     if (reader.progress.cancelling()) {
       out.close();
@@ -129,7 +125,7 @@ bool copy_disc_range(DiscReader& reader, uint64_t offset, uint64_t length,
 std::wstring extract_disc(const std::wstring& image_path, const std::wstring& staging,
                           SetupProgress& progress, uint64_t bytes_already_done) {
   FileHandle image = open_for_sequential_read(image_path);
-  if (!image.valid()) return kOpenFailed;
+  if (!image) return kOpenFailed;
 
   uint8_t header[kHeaderBytes];
   if (!read_exact_at(image.get(), 0, header, sizeof header)) return kHeaderUnreadable;

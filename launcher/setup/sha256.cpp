@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/files.h"
-#include "win32_owners.h"
+#include "image_file.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string finish_sha256_hex(Sha256Hasher& hasher) { return hasher.finish_hex()
 
 std::string sha256_file_streamed(const std::wstring& path, SetupProgress& progress) {
   FileHandle file = open_for_sequential_read(path);
-  if (!file.valid()) return {};
+  if (!file) return {};
   Sha256Hasher hasher;
   if (!hasher.ok()) return {};
   std::vector<uint8_t> buffer(kHashBlockBytes);

@@ -39,6 +39,17 @@ void vector_stub_1700(PpcContext* ctx);
 // The routine at 0x801A146C run with translation off (physical 0x1A146C).
 void realmode_001a146c(PpcContext* ctx);
 
+// The relocatable modules' code: slot k of a module's table covers its
+// link-time window k (code section start + k * 0x4000).
+extern const ChunkFn module_chunk_table_1[19];
+extern const ChunkFn module_chunk_table_2[35];
+extern const ChunkFn module_chunk_table_3[38];
+extern const ChunkFn module_chunk_table_4[40];
+extern const ChunkFn module_chunk_table_5[2];
+extern const ChunkFn module_chunk_table_6[3];
+extern const ChunkFn module_chunk_table_7[12];
+extern const ChunkFn module_chunk_table_8[3];
+
 // One expected hash per chunk range: FNV-1a 64 of the window's code bytes
 // for the 115 fixed-address windows, 0 for the relocatable-module windows.
 extern const uint64_t expected_chunk_hashes[layout::kChunkRangeCount];

@@ -10,6 +10,7 @@
 
 #include "generated/generated_symbols.h"
 #include "interface/game_layout.h"
+#include "interface/rel_modules.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -140,12 +141,36 @@ static_assert(matches_layout(), "vector windows out of step with the layout");
 constexpr uint32_t size_of(layout::Range r) { return r.end - r.start; }
 
 // Relocatable-module code is found by its run-time address through the guest
-// module list; modules are tried in layout::kRelModules order. This build
-// translates no relocatable-module code, so no module covers any pc.
-int dispatch_rel_module(PpcContext* ctx, uint32_t /*pc*/) {
+// module list; modules are tried in layout::kRelModules order, each with the
+// chunk table of its link-time windows.
+constexpr std::array<const ChunkFn*, layout::kRelModules.size()> kModuleChunkTables = {
+    module_chunk_table_6, module_chunk_table_5, module_chunk_table_7, module_chunk_table_1,
+    module_chunk_table_2, module_chunk_table_3, module_chunk_table_4, module_chunk_table_8};
+static_assert(layout::kRelModules[0].id == 6 && layout::kRelModules[7].id == 8);
+
+// The module's window that holds the run-time pc, by its link-time address.
+int rel_range_entry(PpcContext* ctx, size_t index, uint32_t pc) {
+  const layout::RelModule& m = layout::kRelModules[index];
+  const uint32_t link = rel_to_link_address(ctx, m.id, pc);
+  if (link - m.code_link >= m.code_size || !aligned(link)) return 0;
+  return run(ctx, pc, kModuleChunkTables[index][(link - m.code_link) / layout::kWindowSize]);
+}
+
+int rel_module_entry(PpcContext* ctx, size_t index, uint32_t pc) {
+  ctx->pc = pc;
+  if (run_code_hook(ctx, pc)) return 1;
+  return rel_range_entry(ctx, index, pc);
+}
+
+int dispatch_rel_module(PpcContext* ctx, uint32_t pc) {
   if (ctx->ram_base == nullptr || ctx->ram_size < kModuleListHeadEnd) return 0;
+  for (size_t i = 0; i < layout::kRelModules.size(); ++i) {
+    if (rel_to_link_address(ctx, layout::kRelModules[i].id, pc) != 0) return rel_module_entry(ctx, i, pc);
+  }
   return 0;
 }
+
+constexpr size_t module_index(uint32_t id) { return static_cast<size_t>(layout::rel_module_index(id)); }
 
 }  // namespace
 
@@ -193,5 +218,17 @@ int vector_entry_0f00(PpcContext* ctx, uint32_t pc) { return vector_entry(ctx, p
 int vector_entry_1300(PpcContext* ctx, uint32_t pc) { return vector_entry(ctx, pc, 0x1300, vector_stub_1300); }
 int vector_entry_1400(PpcContext* ctx, uint32_t pc) { return vector_entry(ctx, pc, 0x1400, vector_stub_1400); }
 int vector_entry_1700(PpcContext* ctx, uint32_t pc) { return vector_entry(ctx, pc, 0x1700, vector_stub_1700); }
+
+int rel_module_entry_5(PpcContext* ctx, uint32_t pc) { return rel_module_entry(ctx, module_index(5), pc); }
+int rel_module_entry_6(PpcContext* ctx, uint32_t pc) { return rel_module_entry(ctx, module_index(6), pc); }
+int rel_module_entry_8(PpcContext* ctx, uint32_t pc) { return rel_module_entry(ctx, module_index(8), pc); }
+int rel_range_entry_1(PpcContext* ctx, uint32_t pc) { return rel_range_entry(ctx, module_index(1), pc); }
+int rel_range_entry_2(PpcContext* ctx, uint32_t pc) { return rel_range_entry(ctx, module_index(2), pc); }
+int rel_range_entry_3(PpcContext* ctx, uint32_t pc) { return rel_range_entry(ctx, module_index(3), pc); }
+int rel_range_entry_4(PpcContext* ctx, uint32_t pc) { return rel_range_entry(ctx, module_index(4), pc); }
+int rel_range_entry_5(PpcContext* ctx, uint32_t pc) { return rel_range_entry(ctx, module_index(5), pc); }
+int rel_range_entry_6(PpcContext* ctx, uint32_t pc) { return rel_range_entry(ctx, module_index(6), pc); }
+int rel_range_entry_7(PpcContext* ctx, uint32_t pc) { return rel_range_entry(ctx, module_index(7), pc); }
+int rel_range_entry_8(PpcContext* ctx, uint32_t pc) { return rel_range_entry(ctx, module_index(8), pc); }
 
 }  // extern "C"

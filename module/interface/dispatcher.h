@@ -30,4 +30,19 @@ int vector_entry_1300(PpcContext* ctx, uint32_t pc);
 int vector_entry_1400(PpcContext* ctx, uint32_t pc);
 int vector_entry_1700(PpcContext* ctx, uint32_t pc);
 
+// A run-time pc of relocatable module m: the full entry stores the pc and
+// offers it to the code hook first; the range entry runs the module's window
+// that holds it (0 when the pc is outside its code or misaligned).
+int rel_module_entry_5(PpcContext* ctx, uint32_t pc);
+int rel_module_entry_6(PpcContext* ctx, uint32_t pc);
+int rel_module_entry_8(PpcContext* ctx, uint32_t pc);
+int rel_range_entry_1(PpcContext* ctx, uint32_t pc);
+int rel_range_entry_2(PpcContext* ctx, uint32_t pc);
+int rel_range_entry_3(PpcContext* ctx, uint32_t pc);
+int rel_range_entry_4(PpcContext* ctx, uint32_t pc);
+int rel_range_entry_5(PpcContext* ctx, uint32_t pc);
+int rel_range_entry_6(PpcContext* ctx, uint32_t pc);
+int rel_range_entry_7(PpcContext* ctx, uint32_t pc);
+int rel_range_entry_8(PpcContext* ctx, uint32_t pc);
+
 }  // extern "C"

@@ -175,7 +175,7 @@ inline constexpr Range kEnhancementData = {0x801C5820, 0x801FE6D0};
 
 // The one further special register the guest state record holds
 // (extra_spr): the write-gather pipe address register WPAR, which the
-// graphics code at 0x8016393C reads into r31 and at 0x80163BD8 writes back.
+// game code at 0x8016393C reads into r31 and at 0x80163BD8 writes back.
 inline constexpr uint32_t kExtraSpr = 921;
 
 // --- Enhancement hook sites ---------------------------------------------------

@@ -107,37 +107,48 @@ double reciprocal_estimate(double x) {
   return from_bits(sign | static_cast<uint64_t>(2045 - e) << 52 | static_cast<uint64_t>(m) << 29);
 }
 
-enum class EstimateClass { Double, Single };
+}  // namespace
 
-// Runs an estimate. NaN and zero operands are treated alike by both: a NaN
-// comes back quiet (a signalling one raises VXSNAN), a zero gives the
-// infinity of its sign and raises ZX. Every other operand goes to `rest`,
-// which returns false when an enabled exception suppresses the write. FPRF
-// classifies the result as a double or, for fres, as the single it is.
-template <typename Rest>
-bool run_estimate(PpcContext* ctx, double x, double* out, EstimateClass fprf_class, Rest rest) {
-  uint32_t& f = ctx->fpscr;
-  double result;
+// Raises an estimate's status and computes its value. NaN and zero operands
+// are treated alike by both: a NaN comes back quiet (a signalling one raises
+// VXSNAN), a zero gives the infinity of its sign and raises ZX. Returns false
+// when the raised exception is enabled, which leaves a scalar target
+// unchanged; the value is computed all the same for the paired forms, whose
+// write nothing suppresses.
+bool fp::estimate(uint32_t& f, double x, Estimate kind, double& result) {
   if (is_nan(x)) {
+    result = quiet(x);
     if (!is_snan(x)) {
       clear_fr_fi(f);
-    } else if (!estimate_status(f, fpscr::VXSNAN, fpscr::VE)) {
-      return false;
+      return true;
     }
-    result = quiet(x);
-  } else if (is_zero(x)) {
-    if (!estimate_status(f, fpscr::ZX, fpscr::ZE)) return false;
-    result = from_bits((bits_of(x) & SIGN_BIT) | INF_BITS);
-  } else if (!rest(f, x, result)) {
-    return false;
+    return estimate_status(f, fpscr::VXSNAN, fpscr::VE);
   }
-  set_fprf(f, fprf_class == EstimateClass::Single ? fprf_of_single(round_to_single_bits(result))
-                                                   : fprf_of_double(result));
-  *out = result;
+  if (is_zero(x)) {
+    result = from_bits((bits_of(x) & SIGN_BIT) | INF_BITS);
+    return estimate_status(f, fpscr::ZX, fpscr::ZE);
+  }
+  if (kind == Estimate::ReciprocalSqrt) {
+    if (is_negative(x)) {  // -infinity included
+      result = from_bits(DEFAULT_NAN);
+      return estimate_status(f, fpscr::VXSQRT, fpscr::VE);
+    }
+    if (is_inf(x)) {
+      clear_fr_fi(f);
+      result = 0.0;
+      return true;
+    }
+    result = reciprocal_sqrt_estimate(x);
+    return true;
+  }
+  if (is_inf(x)) {
+    clear_fr_fi(f);
+    result = from_bits(bits_of(x) & SIGN_BIT);
+    return true;
+  }
+  result = reciprocal_estimate(x);
   return true;
 }
-
-}  // namespace
 
 bool ppc_fctiw(PpcContext* ctx, double x, bool toward_zero, uint64_t* out) {
   uint32_t& f = ctx->fpscr;
@@ -169,29 +180,19 @@ bool ppc_fctiw(PpcContext* ctx, double x, bool toward_zero, uint64_t* out) {
   return true;
 }
 
+// frsqrte classifies its result as a double; fres as the single it is.
 bool ppc_frsqrte(PpcContext* ctx, double x, double* out) {
-  return run_estimate(ctx, x, out, EstimateClass::Double, [](uint32_t& f, double v, double& result) {
-    if (is_negative(v)) {  // -infinity included
-      if (!estimate_status(f, fpscr::VXSQRT, fpscr::VE)) return false;
-      result = from_bits(DEFAULT_NAN);
-    } else if (is_inf(v)) {
-      clear_fr_fi(f);
-      result = 0.0;
-    } else {
-      result = reciprocal_sqrt_estimate(v);
-    }
-    return true;
-  });
+  double result;
+  if (!estimate(ctx->fpscr, x, Estimate::ReciprocalSqrt, result)) return false;
+  set_fprf(ctx->fpscr, fprf_of_double(result));
+  *out = result;
+  return true;
 }
 
 bool ppc_fres(PpcContext* ctx, double x, double* out) {
-  return run_estimate(ctx, x, out, EstimateClass::Single, [](uint32_t& f, double v, double& result) {
-    if (is_inf(v)) {
-      clear_fr_fi(f);
-      result = from_bits(bits_of(v) & SIGN_BIT);
-    } else {
-      result = reciprocal_estimate(v);
-    }
-    return true;
-  });
+  double result;
+  if (!estimate(ctx->fpscr, x, Estimate::Reciprocal, result)) return false;
+  set_fprf(ctx->fpscr, fprf_of_single(round_to_single_bits(result)));
+  *out = result;
+  return true;
 }

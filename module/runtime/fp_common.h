@@ -258,4 +258,9 @@ inline NanResult nan_result(uint32_t& f, std::initializer_list<double> operands,
   return {from_bits(DEFAULT_NAN), true};
 }
 
+// The table-driven estimates (conversions.cpp), shared by the scalar and the
+// paired forms.
+enum class Estimate { ReciprocalSqrt, Reciprocal };
+bool estimate(uint32_t& f, double x, Estimate kind, double& result);
+
 }  // namespace fp

@@ -8,7 +8,7 @@ using namespace fp;
 
 namespace {
 
-enum class PsOp { Add, Sub, Mul, Madd, Msub };
+enum class PsOp { Add, Sub, Mul, Div, Madd, Msub };
 
 // A slot's double result r becomes its single: a NaN result is replaced by
 // the operands' NaN (or the default NaN and `cause`), an infinite operand
@@ -28,7 +28,8 @@ uint32_t finish_slot(uint32_t& f, double r, std::initializer_list<double> operan
 }
 
 // One slot: the product takes frC rounded to 25 bits; a propagated NaN is
-// that rounded C for the multiplies and C as read for the multiply-adds.
+// that rounded C for the multiplies and C as read for the multiply-adds. A
+// quotient by zero raises ZX, which no enable bit turns into a skipped write.
 template <PsOp op>
 uint32_t slot(uint32_t& f, double a, double b, double c) {
   switch (op) {
@@ -37,6 +38,11 @@ uint32_t slot(uint32_t& f, double a, double b, double c) {
     case PsOp::Mul: {
       const double cr = round_multiplier(c);
       return finish_slot(f, a * cr, {a, cr}, fpscr::VXIMZ);
+    }
+    case PsOp::Div: {
+      const double r = a / b;
+      if (is_inf(r) && is_zero(b)) raise(f, fpscr::ZX);
+      return finish_slot(f, r, {a, b}, is_zero(b) ? fpscr::VXZDZ : fpscr::VXIDI);
     }
     case PsOp::Madd:
     case PsOp::Msub: {
@@ -111,4 +117,37 @@ void ppc_ps_sum0(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC, uint8_t
   const uint32_t s0 = slot<PsOp::Add>(ctx->fpscr, ctx->ps0[frA], ctx->ps1[frB], 0);
   const uint32_t s1 = single_result_bits(ctx->ps1[frC], ctx->fpscr);
   write_pair(ctx, frD, s0, s1);
+}
+
+void ppc_ps_muls1(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC) {
+  paired<PsOp::Mul>(ctx, frD, ctx->ps0[frA], 0, ctx->ps1[frC], ctx->ps1[frA], 0, ctx->ps1[frC]);
+}
+
+// Slot 0 is C0 rounded to single and raises nothing; slot 1 is A0 + B1.
+void ppc_ps_sum1(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC, uint8_t frB) {
+  const uint32_t s0 = single_result_bits(ctx->ps0[frC], ctx->fpscr);
+  const uint32_t s1 = slot<PsOp::Add>(ctx->fpscr, ctx->ps0[frA], ctx->ps1[frB], 0);
+  write_pair(ctx, frD, s0, s1);
+}
+
+void ppc_ps_div(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB) {
+  paired<PsOp::Div>(ctx, frD, ctx->ps0[frA], ctx->ps0[frB], 0, ctx->ps1[frA], ctx->ps1[frB], 0);
+}
+
+namespace {
+
+// The scalar estimate of each slot, rounded to the single the slot holds;
+// its status is raised per slot and never suppresses the write.
+void paired_estimate(PpcContext* ctx, uint8_t frD, uint8_t frB, Estimate kind) {
+  double r0, r1;
+  estimate(ctx->fpscr, ctx->ps0[frB], kind, r0);
+  estimate(ctx->fpscr, ctx->ps1[frB], kind, r1);
+  write_pair(ctx, frD, single_result_bits(r0, ctx->fpscr), single_result_bits(r1, ctx->fpscr));
+}
+
+}  // namespace
+
+void ppc_ps_res(PpcContext* ctx, uint8_t frD, uint8_t frB) { paired_estimate(ctx, frD, frB, Estimate::Reciprocal); }
+void ppc_ps_rsqrte(PpcContext* ctx, uint8_t frD, uint8_t frB) {
+  paired_estimate(ctx, frD, frB, Estimate::ReciprocalSqrt);
 }

@@ -73,6 +73,12 @@ void ppc_ps_madd_core(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC, ui
 void ppc_ps_madds0(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC, uint8_t frB);
 void ppc_ps_madds1(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC, uint8_t frB);
 void ppc_ps_sum0(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC, uint8_t frB);
+// The remaining paired forms, by the same per-slot procedure.
+void ppc_ps_muls1(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC);
+void ppc_ps_sum1(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frC, uint8_t frB);
+void ppc_ps_div(PpcContext* ctx, uint8_t frD, uint8_t frA, uint8_t frB);
+void ppc_ps_res(PpcContext* ctx, uint8_t frD, uint8_t frB);
+void ppc_ps_rsqrte(PpcContext* ctx, uint8_t frD, uint8_t frB);
 
 // --- quantized.cpp: psq_l / psq_st through the GQRs --------------------------
 void ppc_psq_l(PpcContext* ctx, uint8_t frD, uint32_t ea, bool w, uint8_t gqr_index, uint32_t pc);

@@ -63,10 +63,10 @@ uint32_t loop_charge(const WindowAnalysis& w, size_t first, size_t last) {
   return charge ? charge : 1;
 }
 
-std::string loop_name(uint32_t head) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "loop_%08x", head);
-  return buf;
+std::string loop_name(const std::string& prefix, uint32_t head) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%08x", head);
+  return prefix + buf;
 }
 
 }  // namespace
@@ -105,16 +105,19 @@ WindowAnalysis analyse_window(const WindowSpec& spec, const GuestImage& image) {
                 last.branch_target(w.pc(e - 1)) == w.pc(i);
     // A hook site inside the block keeps it in the chunk, where hooks run.
     for (size_t k = i; loop && k < e; ++k) loop = (k + 1 == e || loop_safe(w.insns[k])) && !w.hook_at(w.pc(k));
-    if (loop) w.loops[w.pc(i)] = {loop_name(w.pc(i)), w.pc(i), w.pc(e - 1) + 4, loop_charge(w, i, e - 1)};
+    if (loop) w.loops[w.pc(i)] = {loop_name(spec.loop_prefix, w.pc(i)), w.pc(i), w.pc(e - 1) + 4, loop_charge(w, i, e - 1)};
     i = e;
   }
 
   // Runs of one illegal word (padding, data) become one range of the entry
-  // switch and one piece of code. A block start ends a run.
+  // switch and one piece of code. A block start or a segment end ends a run.
   for (size_t i = 0; i < n;) {
     size_t e = i + 1;
     if (!w.insns[i].legal()) {
-      while (e < n && w.insns[e].word == w.insns[i].word && !w.block_start[e]) ++e;
+      while (e < n && w.insns[e].word == w.insns[i].word && !w.block_start[e] &&
+             w.segment_of(e) == w.segment_of(i)) {
+        ++e;
+      }
     }
     if (e - i > 1) w.run_length[i] = static_cast<uint32_t>(e - i);
     i = e;

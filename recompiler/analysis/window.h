@@ -16,12 +16,24 @@
 
 namespace recomp {
 
+// A window's code is compiled as segments of this many instructions, each a
+// function of its own (compile time grows much faster than linearly with
+// the size of one function); a transfer between segments goes through the
+// window function's loop.
+inline constexpr size_t kSegmentInstructions = 256;
+
+struct RelCode;
+
 struct WindowSpec {
   std::string function;   // C++ name of the translated function
   uint32_t start = 0;     // guest pcs of the window, [start, end)
   uint32_t end = 0;
   uint32_t code_address = 0;  // where the window's bytes lie in the image
   bool loops = true;      // extract single-block self-loops into loop functions
+  std::string loop_prefix = "loop_";  // loop functions are named prefix + head pc
+  // Code of a relocatable module, translated at its link-time address:
+  // stores run-time pcs and takes loader-filled immediates from symbols.
+  const RelCode* rel = nullptr;
 };
 
 struct Loop {
@@ -45,6 +57,8 @@ struct WindowAnalysis {
   uint32_t pc(size_t i) const { return spec.start + 4 * static_cast<uint32_t>(i); }
   bool contains(uint32_t pc) const { return pc - spec.start < spec.end - spec.start && !(pc & 3); }
   size_t index(uint32_t pc) const { return (pc - spec.start) / 4; }
+  size_t segment_of(size_t i) const { return i / kSegmentInstructions; }
+  size_t segment_count() const { return (count() + kSegmentInstructions - 1) / kSegmentInstructions; }
   bool is_idle(size_t i) const;  // b to its own address
   const layout::HookSite* hook_at(uint32_t pc) const;
 };

@@ -23,8 +23,8 @@ std::string Emitter::r(uint32_t n) { return "ctx->gpr[" + std::to_string(n) + "]
 std::string Emitter::ps0(uint32_t n) { return "ctx->ps0[" + std::to_string(n) + "]"; }
 std::string Emitter::ps1(uint32_t n) { return "ctx->ps1[" + std::to_string(n) + "]"; }
 std::string Emitter::rA0() const { return in.rA() ? r(in.rA()) : "0u"; }
-std::string Emitter::ea_d() const { return "static_cast<uint32_t>(" + rA0() + " + " + std::to_string(in.d()) + ")"; }
-std::string Emitter::ea_du() const { return "static_cast<uint32_t>(" + r(in.rA()) + " + " + std::to_string(in.d()) + ")"; }
+std::string Emitter::ea_d() const { return "static_cast<uint32_t>(" + rA0() + " + " + disp() + ")"; }
+std::string Emitter::ea_du() const { return "static_cast<uint32_t>(" + r(in.rA()) + " + " + disp() + ")"; }
 std::string Emitter::ea_x() const { return "static_cast<uint32_t>(" + rA0() + " + " + r(in.rB()) + ")"; }
 std::string Emitter::ea_xu() const { return "static_cast<uint32_t>(" + r(in.rA()) + " + " + r(in.rB()) + ")"; }
 
@@ -35,24 +35,28 @@ void Emitter::line(const std::string& code) {
 }
 void Emitter::comment(const std::string& text) { line("// " + text); }
 
-void Emitter::store_pc() { line("ctx->pc = " + hex(pc) + ";"); }
-void Emitter::fp_test() { line("if (guest::fp_unavailable(ctx, " + hex(pc) + ")) return;"); }
+void Emitter::store_pc() { line("ctx->pc = " + here() + ";"); }
+void Emitter::fp_test() { line("if (guest::fp_unavailable(ctx, " + here() + ")) return;"); }
 void Emitter::pending_test() { line("if (guest::exception_pending(ctx)) return;"); }
 void Emitter::leave(const std::string& pc_value) { line("{ ctx->pc = " + pc_value + "; return; }"); }
-void Emitter::leave_at(uint32_t target) { leave(hex(target)); }
+void Emitter::leave_at(uint32_t target) { leave(guest_pc(target)); }
+
+void Emitter::continue_in_window() { line("{ *more = true; return; }"); }
 
 void Emitter::jump(uint32_t target, bool check_budget) {
   if (!w.contains(target)) return leave_at(target);
-  if (check_budget) line("if (guest::budget_spent(ctx)) { ctx->pc = " + hex(target) + "; return; }");
-  line("goto " + label_block(target) + ";");
+  if (check_budget) line("if (guest::budget_spent(ctx)) { ctx->pc = " + guest_pc(target) + "; return; }");
+  if (in_segment(target)) return line("goto " + label_block(target) + ";");
+  line("ctx->pc = " + guest_pc(target) + ";");
+  continue_in_window();
 }
 
 void Emitter::illegal() {
-  line("{ ppc_raise_program(ctx, guest::kReasonIllegal, " + hex(pc) + "); return; }");
+  line("{ ppc_raise_program(ctx, guest::kReasonIllegal, " + here() + "); return; }");
 }
 
 void Emitter::hand_over() {
-  line("{ guest::hand_over(ctx, " + hex(in.word) + ", " + hex(pc) + "); return; }");
+  line("{ guest::hand_over(ctx, " + hex(in.word) + ", " + here() + "); return; }");
 }
 
 namespace {
@@ -87,6 +91,7 @@ bool set_test_fault(ppc::Op op) {
 void emit_instruction(Emitter& e) {
   if (!e.in.legal()) return e.illegal();
   kHandlers[static_cast<size_t>(e.in.op)](e);
+  e.check_symbol_used();
 #ifdef QUORVALE_TEST_FAULT
   if (e.in.op == g_test_fault) e.line(Emitter::r(result_register(e.in)) + " ^= 1u;  // deliberately wrong: test fault");
 #endif

@@ -12,15 +12,19 @@
 
 namespace recomp {
 
-enum class Mode {
-  Chunk,  // inside a chunk, vector stub or real-mode function
-  Loop,   // the body of a loop function: no exits, no hooks
-};
+struct RelSymbolUse;
+
+// The value a guest pc takes when stored, and the pc the window's entry and
+// return-site switches compare (ctx->pc, or its link-time address in code
+// translated at one); rel_emit.cpp.
+std::string window_guest_pc(const WindowAnalysis& w, uint32_t at);
+std::string window_entry_pc(const WindowAnalysis& w);
 
 class Emitter {
  public:
-  Emitter(const WindowAnalysis& window, std::string& out, Mode mode)
-      : w(window), out_(out), mode_(mode) {}
+  // Writes into out. The same handlers serve chunk code and loop bodies:
+  // a loop body holds only instructions that never leave.
+  Emitter(const WindowAnalysis& window, std::string& out) : w(window), out_(out) {}
 
   const WindowAnalysis& w;
   ppc::Insn in;
@@ -32,7 +36,12 @@ class Emitter {
     in = w.insns[i];
     pc = w.pc(i);
   }
-  Mode mode() const { return mode_; }
+  // The segment being written: in-window targets outside it are reached
+  // through the window function's loop.
+  void set_segment(size_t segment) { segment_ = segment; }
+  bool in_segment(uint32_t target) const { return w.contains(target) && w.segment_of(w.index(target)) == segment_; }
+  // Leaves the segment to continue at ctx->pc inside the window.
+  void continue_in_window();
 
   void line(const std::string& code);
   void comment(const std::string& text);
@@ -48,8 +57,22 @@ class Emitter {
   void jump(uint32_t target, bool check_budget);
   void illegal();                                // program exception 0x80000, return
   void hand_over();                              // runner's handler as the last act
-  // The pc expression of the next instruction and of a window address.
   uint32_t next_pc() const { return pc + 4; }
+  // The value a guest pc takes when it is stored in the record or handed to
+  // a routine: for fixed-address code the address itself; code translated
+  // at a link-time address stores its run-time address (rel_emit.cpp).
+  std::string guest_pc(uint32_t at) const { return window_guest_pc(w, at); }
+  std::string here() const { return guest_pc(pc); }
+
+  // --- immediates (rel_emit.cpp) ----------------------------------------------------
+  // As the instruction holds them, or, where the loader of a relocatable
+  // module fills them, the symbol's value at run time. A filled immediate
+  // that no handler asked for fails the translation.
+  std::string simm() const;          // SIMM sign-extended, as u32 text
+  std::string uimm() const;          // UIMM
+  std::string uimm_shifted() const;  // UIMM << 16
+  std::string disp() const;          // d of a D-form access, signed
+  void check_symbol_used() const;
 
   // --- operand text --------------------------------------------------------------
   static std::string r(uint32_t n);
@@ -65,8 +88,11 @@ class Emitter {
   static std::string label_insn(uint32_t pc);
 
  private:
+  const RelSymbolUse* symbol() const;
+
+  mutable bool symbol_used_ = false;
   std::string& out_;
-  Mode mode_;
+  size_t segment_ = 0;
 };
 
 // One handler per form (ppc/forms.h), grouped by unit in the handlers_*.cpp

@@ -17,7 +17,7 @@ void cr_op(Emitter& e, const std::string& op) {
 }
 
 void set_link(Emitter& e) {
-  if (e.in.LK()) e.line("ctx->lr = " + Emitter::hex(e.next_pc()) + ";");
+  if (e.in.LK()) e.line("ctx->lr = " + e.guest_pc(e.next_pc()) + ";");
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::string branch_condition(Emitter& e) {
 void emit_b(Emitter& e) {
   const uint32_t target = e.in.branch_target(e.pc);
   if (!e.in.LK() && target == e.pc) {
-    e.line("{ guest::idle(ctx, " + Emitter::hex(e.pc) + "); return; }");
+    e.line("{ guest::idle(ctx, " + e.here() + "); return; }");
     return;
   }
   set_link(e);
@@ -68,8 +68,9 @@ void emit_bcctr(Emitter& e) {
   e.line("{ const uint32_t target = ctx->ctr & ~3u;");
   const std::string cond = branch_condition(e);
   set_link(e);
-  e.line("if (" + cond + ") { ctx->pc = target; if (guest::budget_spent(ctx)) return; goto " +
-         std::string(kEntryLabel) + "; } }");
+  // Any instruction of the window is a known target: the window function's
+  // loop enters it as the dispatcher would, and leaves for anything else.
+  e.line("if (" + cond + ") { ctx->pc = target; if (guest::budget_spent(ctx)) return; *more = true; return; } }");
 }
 
 void emit_crand(Emitter& e) { cr_op(e, "A & B"); }

@@ -51,8 +51,8 @@ void compare(Emitter& e, bool is_signed, const std::string& b) {
 }  // namespace
 
 // --- immediate arithmetic ------------------------------------------------------------
-void emit_addi(Emitter& e) { e.line(rD(e) + " = " + e.rA0() + " + " + u(static_cast<uint32_t>(e.in.SIMM())) + ";"); }
-void emit_addis(Emitter& e) { e.line(rD(e) + " = " + e.rA0() + " + " + u(e.in.UIMM() << 16) + ";"); }
+void emit_addi(Emitter& e) { e.line(rD(e) + " = " + e.rA0() + " + " + e.simm() + ";"); }
+void emit_addis(Emitter& e) { e.line(rD(e) + " = " + e.rA0() + " + " + e.uimm_shifted() + ";"); }
 void emit_addic(Emitter& e) {
   e.line(rD(e) + " = guest::add_carrying(ctx, " + rA(e) + ", " + u(static_cast<uint32_t>(e.in.SIMM())) + ", 0);");
 }
@@ -107,9 +107,9 @@ void emit_andi_rc(Emitter& e) { e.line(rA(e) + " = " + rS(e) + " & " + u(e.in.UI
 void emit_andis_rc(Emitter& e) { e.line(rA(e) + " = " + rS(e) + " & " + u(e.in.UIMM() << 16) + ";"); e.line("guest::record(ctx, " + rA(e) + ");"); }
 void emit_ori(Emitter& e) {
   if (e.in.word == 0x60000000) return;  // nop
-  e.line(rA(e) + " = " + rS(e) + " | " + u(e.in.UIMM()) + ";");
+  e.line(rA(e) + " = " + rS(e) + " | " + e.uimm() + ";");
 }
-void emit_oris(Emitter& e) { e.line(rA(e) + " = " + rS(e) + " | " + u(e.in.UIMM() << 16) + ";"); }
+void emit_oris(Emitter& e) { e.line(rA(e) + " = " + rS(e) + " | " + e.uimm_shifted() + ";"); }
 void emit_xori(Emitter& e) { e.line(rA(e) + " = " + rS(e) + " ^ " + u(e.in.UIMM()) + ";"); }
 void emit_xoris(Emitter& e) { e.line(rA(e) + " = " + rS(e) + " ^ " + u(e.in.UIMM() << 16) + ";"); }
 void emit_and_(Emitter& e) { logic(e, rS(e) + " & " + rB(e)); }

@@ -19,12 +19,6 @@ std::string a_b(const Emitter& e) { return n(e.in.rA()) + ", " + n(e.in.rB()); }
 std::string a_c(const Emitter& e) { return n(e.in.rA()) + ", " + n(e.in.rC()); }
 std::string a_c_b(const Emitter& e) { return a_c(e) + ", " + n(e.in.rB()); }
 
-// The paired forms for which the runtime has no routine: without one their
-// exact status cannot be produced, so they take the untranslated exit.
-void untranslated(Emitter& e) {
-  e.comment("no exact routine for this paired-single form");
-  e.illegal();
-}
 // Both slots of frD from the bits of frB through op.
 void sign_op(Emitter& e, const std::string& op) {
   e.fp_test();
@@ -54,9 +48,10 @@ void quantized(Emitter& e, bool load, bool indexed, bool update) {
   const std::string ea = indexed ? base + " + " + Emitter::r(e.in.rB()) : base + " + " + std::to_string(e.in.d12());
   e.line("{ const uint32_t ea = static_cast<uint32_t>(" + ea + ");");
   e.line(std::string("  ") + (load ? "ppc_psq_l" : "ppc_psq_st") + "(ctx, " + n(e.in.rD()) + ", ea, " +
-         (e.in.W() ? "true" : "false") + ", " + n(e.in.I()) + ", " + Emitter::hex(e.pc) + ");");
-  e.line("  if (guest::exception_pending(ctx)) return;" +
-         (update ? " " + Emitter::r(e.in.rA()) + " = ea;" : std::string()) + " }");
+         (e.in.W() ? "true" : "false") + ", " + n(e.in.I()) + ", " + e.here() + ");");
+  e.line("  if (guest::exception_pending(ctx)) return;");
+  if (update) e.line("  " + Emitter::r(e.in.rA()) + " = ea;");
+  e.line("}");
 }
 
 }  // namespace
@@ -72,11 +67,11 @@ void emit_ps_nmsub(Emitter& e) { routine(e, "ppc_ps_madd_core", a_c_b(e) + ", tr
 void emit_ps_madds0(Emitter& e) { routine(e, "ppc_ps_madds0", a_c_b(e)); }
 void emit_ps_madds1(Emitter& e) { routine(e, "ppc_ps_madds1", a_c_b(e)); }
 void emit_ps_sum0(Emitter& e) { routine(e, "ppc_ps_sum0", a_c_b(e)); }
-void emit_ps_div(Emitter& e) { untranslated(e); }
-void emit_ps_muls1(Emitter& e) { untranslated(e); }
-void emit_ps_sum1(Emitter& e) { untranslated(e); }
-void emit_ps_res(Emitter& e) { untranslated(e); }
-void emit_ps_rsqrte(Emitter& e) { untranslated(e); }
+void emit_ps_div(Emitter& e) { routine(e, "ppc_ps_div", a_b(e)); }
+void emit_ps_muls1(Emitter& e) { routine(e, "ppc_ps_muls1", a_c(e)); }
+void emit_ps_sum1(Emitter& e) { routine(e, "ppc_ps_sum1", a_c_b(e)); }
+void emit_ps_res(Emitter& e) { routine(e, "ppc_ps_res", n(e.in.rB())); }
+void emit_ps_rsqrte(Emitter& e) { routine(e, "ppc_ps_rsqrte", n(e.in.rB())); }
 
 void emit_ps_neg(Emitter& e) { sign_op(e, " ^ guest::kSignBit"); }
 void emit_ps_abs(Emitter& e) { sign_op(e, " & ~guest::kSignBit"); }

@@ -30,13 +30,13 @@ std::string spr_field(uint32_t spr, bool read) {
 void trap(Emitter& e, const std::string& b) {
   e.store_pc();
   e.line("if (ppc_trap_condition(" + n(e.in.TO()) + ", static_cast<int32_t>(" + Emitter::r(e.in.rA()) + "), " + b +
-         ")) { ppc_raise_program(ctx, guest::kReasonTrap, " + Emitter::hex(e.pc) + "); return; }");
+         ")) { ppc_raise_program(ctx, guest::kReasonTrap, " + e.here() + "); return; }");
 }
 
 }  // namespace
 
-void emit_sc(Emitter& e) { e.line("{ guest::system_call(ctx, " + Emitter::hex(e.pc) + "); return; }"); }
-void emit_rfi(Emitter& e) { e.line("{ guest::return_from_interrupt(ctx, " + Emitter::hex(e.pc) + "); return; }"); }
+void emit_sc(Emitter& e) { e.line("{ guest::system_call(ctx, " + e.here() + "); return; }"); }
+void emit_rfi(Emitter& e) { e.line("{ guest::return_from_interrupt(ctx, " + e.here() + "); return; }"); }
 void emit_sync(Emitter& e) { e.line("guest::full_fence();"); }
 void emit_isync(Emitter& e) { e.line("guest::full_fence();"); }
 void emit_eieio(Emitter& e) { e.line("guest::full_fence();"); }
@@ -60,7 +60,7 @@ void emit_mftb(Emitter& e) {
     return;
   }
   e.store_pc();
-  e.line(Emitter::r(e.in.rD()) + " = ppc_mfspr_timebase(ctx, " + n(tbr) + ", " + Emitter::hex(e.pc) + ");");
+  e.line(Emitter::r(e.in.rD()) + " = ppc_mfspr_timebase(ctx, " + n(tbr) + ", " + e.here() + ");");
   e.pending_test();
 }
 void emit_mfsr(Emitter& e) { e.line(Emitter::r(e.in.rD()) + " = ctx->sr[" + n(e.in.SR()) + "];"); }

@@ -9,9 +9,7 @@
 
 namespace recomp {
 
-// The entry switch over every pc of the window (bctr targets come back here)
-// and the switch over the window's return sites (blr targets).
-inline constexpr const char* kEntryLabel = "entry";
+// The switch over the window's return sites (blr targets), one per segment.
 inline constexpr const char* kReturnSiteLabel = "return_site";
 
 // Emits the CTR decrement of a bc form and returns its condition as C++.

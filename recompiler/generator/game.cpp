@@ -64,10 +64,10 @@ std::vector<OutputFile> generate_game(const GuestImage& image) {
     hashes += h;
   }
   for (size_t i = layout::kFixedChunkCount; i < layout::kChunkRangeCount; ++i) hashes += "    0,\n";
-  table += "\nextern \"C\" const ChunkFn main_chunk_table[layout::kMainWindowCount] = {\n" + slots + "};\n\n";
+  table += "\nextern \"C\" constinit const ChunkFn main_chunk_table[layout::kMainWindowCount] = {\n" + slots + "};\n\n";
   table += "// FNV-1a 64 of each fixed-address window's code bytes; relocatable-module\n";
   table += "// windows depend on their load address and hold 0.\n";
-  table += "extern \"C\" const uint64_t expected_chunk_hashes[layout::kChunkRangeCount] = {\n" + hashes + "};\n";
+  table += "extern \"C\" constinit const uint64_t expected_chunk_hashes[layout::kChunkRangeCount] = {\n" + hashes + "};\n";
   files.push_back({"tables.cpp", table});
   return files;
 }

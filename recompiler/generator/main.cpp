@@ -1,11 +1,14 @@
 // quorvale_recompile: translates guest code into C++.
 //
-//   quorvale_recompile game --dol main.dol [--vectors vectors.bin] --out DIR
-//       every fixed-address window of the game's layout, plus tables.cpp
+//   quorvale_recompile game --dol main.dol [--vectors vectors.bin] [--dll DIR] --out DIR
+//       every window of the game's layout (the relocatable modules' from the
+//       module files in DIR), plus tables.cpp and rel_tables.cpp
 //   quorvale_recompile game --empty --out DIR
 //       the same files for a layout with no code (all words untranslated)
 //   quorvale_recompile window --raw FILE --load ADDR --name FUNC --start S --end E --out FILE.cpp
 //       one window of a raw image (tests)
+//   quorvale_recompile rel-images --dll DIR|--empty --out FILE.cpp [--depfile FILE.d]
+//       the relocatable modules' records from the game tree's files/dll
 //
 // The test-fault build (quorvale_recompile_test_fault, differential tests
 // only) also takes --test-fault MNEMONIC: that integer form is translated
@@ -17,12 +20,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "emit/scheme.h"
 #include "generator/game.h"
+#include "generator/rel_images.h"
+#include "generator/rel_windows.h"
 
 namespace {
 
@@ -39,6 +45,15 @@ bool write_if_changed(const std::string& path, const std::string& content) {
   out << content;
   if (!out) throw std::runtime_error("cannot write " + path);
   return true;
+}
+
+std::string escape_spaces(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c == ' ') out += '\\';
+    out += c;
+  }
+  return out;
 }
 
 uint32_t number(const std::string& s) { return static_cast<uint32_t>(std::stoul(s, nullptr, 0)); }
@@ -76,8 +91,12 @@ int run(int argc, char** argv) {
       recomp::load_dol(image, need("--dol"));
       if (opt.count("--vectors")) recomp::load_raw(image, opt["--vectors"], 0);
     }
+    std::optional<recomp::RelTree> rels;
+    if (opt.count("--dll")) rels = recomp::read_rel_tree(opt["--dll"]);
+    std::vector<recomp::OutputFile> files = recomp::generate_game(image);
+    for (recomp::OutputFile& f : recomp::generate_rel_windows(rels ? &*rels : nullptr)) files.push_back(std::move(f));
     int written = 0;
-    for (const recomp::OutputFile& f : recomp::generate_game(image)) written += write_if_changed(need("--out") + "/" + f.name, f.content);
+    for (const recomp::OutputFile& f : files) written += write_if_changed(need("--out") + "/" + f.name, f.content);
     std::printf("quorvale_recompile: %d file(s) changed\n", written);
     return 0;
   }
@@ -85,6 +104,19 @@ int run(int argc, char** argv) {
     recomp::load_raw(image, need("--raw"), number(need("--load")));
     const recomp::WindowSpec spec{need("--name"), number(need("--start")), number(need("--end")), number(need("--start")), true};
     write_if_changed(need("--out"), recomp::emit_window(recomp::analyse_window(spec, image)));
+    return 0;
+  }
+  if (command == "rel-images") {
+    std::optional<recomp::RelTree> tree;
+    if (!opt.count("--empty")) tree = recomp::read_rel_tree(need("--dll"));
+    write_if_changed(need("--out"), recomp::emit_rel_images(tree ? &*tree : nullptr));
+    if (opt.count("--depfile")) {
+      std::string deps = need("--out") + ":";
+      if (tree) {
+        for (const auto& f : tree->files) deps += " " + escape_spaces(f.string());
+      }
+      write_if_changed(opt["--depfile"], deps + "\n");
+    }
     return 0;
   }
   throw std::runtime_error("unknown command " + command);

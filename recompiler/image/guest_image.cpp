@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "formats/big_endian.h"
+#include "formats/dol.h"
 
 namespace recomp {
 
@@ -34,20 +35,12 @@ std::vector<uint8_t> read_file(const std::string& path) {
 
 }  // namespace
 
-// DOL header: 18 section file offsets (7 text, 11 data), then 18 load
-// addresses, then 18 sizes, all big-endian; 0x100 bytes in all.
 void load_dol(GuestImage& image, const std::string& path) {
   const std::vector<uint8_t> file = read_file(path);
-  if (file.size() < 0x100) throw std::runtime_error(path + ": shorter than a DOL header");
-  for (int i = 0; i < 18; ++i) {
-    const uint32_t offset = formats::be32(&file[4 * i]);
-    const uint32_t address = formats::be32(&file[0x48 + 4 * i]);
-    const uint32_t size = formats::be32(&file[0x90 + 4 * i]);
-    if (size == 0) continue;
-    if (offset > file.size() || file.size() - offset < size) {
-      throw std::runtime_error(path + ": section " + std::to_string(i) + " lies outside the file");
-    }
-    image.add(address, {file.begin() + offset, file.begin() + offset + size});
+  formats::Result<formats::Dol> dol = formats::read_dol(file);
+  if (!dol) throw std::runtime_error(path + ": " + dol.error());
+  for (std::vector<formats::DolSection>* sections : {&dol->text, &dol->data}) {
+    for (formats::DolSection& s : *sections) image.add(s.address, std::move(s.bytes));
   }
 }
 

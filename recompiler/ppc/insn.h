@@ -26,6 +26,7 @@ enum class Unit : uint8_t {
   PsqLoad,   // quantized loads
   PsqStore,  // quantized stores
   Sys,       // system, cache, SPR, trap
+  Illegal,   // a word no form matches
 };
 
 enum class Op : uint16_t {
@@ -87,8 +88,8 @@ struct Insn {
   Op op = Op::illegal;
 
   bool legal() const { return op != Op::illegal; }
-  const Form& form() const { return form_of(op); }
-  Unit unit() const { return form().unit; }
+  const Form& form() const { return form_of(op); }  // legal instructions only
+  Unit unit() const { return legal() ? form().unit : Unit::Illegal; }
 
   uint32_t bits(int first, int last) const {  // PowerPC bit numbering, 0 = MSB
     return (word >> (31 - last)) & ((1u << (last - first + 1)) - 1);

@@ -12,8 +12,11 @@ namespace vorrek {
 class Console {
  public:
   // Serves the port addresses of test_devices.h on the machine. echo, when
-  // set, also receives each character as it is written.
-  Console(GuestMachine& machine, std::function<void(char)> echo = {});
+  // set, also receives each character as it is written. on_exit, when set,
+  // receives the title's exit status and the machine runs on (the title
+  // parks in its idle loop); otherwise the status stops the machine.
+  Console(GuestMachine& machine, std::function<void(char)> echo = {},
+          std::function<void(uint32_t)> on_exit = {});
 
   const std::string& text() const { return text_; }
 
@@ -22,6 +25,7 @@ class Console {
 
   GuestMachine& machine_;
   std::function<void(char)> echo_;
+  std::function<void(uint32_t)> on_exit_;
   std::string text_;
 };
 

@@ -34,25 +34,32 @@ void service_exceptions(GuestMachine& machine, ExceptionLog& log) {
 
 }  // namespace
 
-LoopResult run_dispatch_loop(GuestMachine& machine, DispatchFn dispatch, uint64_t max_dispatches) {
-  LoopResult result;
+int64_t dispatch_once(GuestMachine& machine, DispatchFn dispatch, ExceptionLog& exceptions) {
   PpcContext* ctx = machine.ctx();
   const int64_t budget = machine.config().budget;
+  ctx->downcount = budget;
+  const int ran = dispatch(ctx);
+  const int64_t spent = budget - ctx->downcount;
+  machine.advance_time(spent);
+  if (ran == 0) {
+    machine.request_stop({StopKind::NoTranslatedCode, ctx->pc, 0,
+                          at_pc("no translated code (the stand-in runner has no interpreter)", ctx->pc)});
+    return spent;
+  }
+  if (ctx->exception_pending != 0) service_exceptions(machine, exceptions);
+  return spent;
+}
+
+LoopResult run_dispatch_loop(GuestMachine& machine, DispatchFn dispatch, uint64_t max_dispatches) {
+  LoopResult result;
   while (!machine.stop()) {
     if (max_dispatches != 0 && result.dispatches == max_dispatches) {
-      machine.request_stop({StopKind::StepLimit, ctx->pc, 0, at_pc("dispatch limit reached", ctx->pc)});
+      const uint32_t pc = machine.ctx()->pc;
+      machine.request_stop({StopKind::StepLimit, pc, 0, at_pc("dispatch limit reached", pc)});
       break;
     }
-    ctx->downcount = budget;
-    const int ran = dispatch(ctx);
+    dispatch_once(machine, dispatch, result.exceptions);
     ++result.dispatches;
-    machine.advance_time(budget - ctx->downcount);
-    if (ran == 0) {
-      machine.request_stop({StopKind::NoTranslatedCode, ctx->pc, 0,
-                            at_pc("no translated code (the stand-in runner has no interpreter)", ctx->pc)});
-      break;
-    }
-    if (ctx->exception_pending != 0) service_exceptions(machine, result.exceptions);
   }
   result.stop = *machine.stop();
   return result;

@@ -29,4 +29,9 @@ struct LoopResult {
 // Runs until the machine stops; max_dispatches 0 means no bound.
 LoopResult run_dispatch_loop(GuestMachine& machine, DispatchFn dispatch, uint64_t max_dispatches = 0);
 
+// One dispatcher call with a fresh budget, and the servicing after it.
+// Returns the cycles the guest spent; stops the machine when no translated
+// code covers the pc.
+int64_t dispatch_once(GuestMachine& machine, DispatchFn dispatch, ExceptionLog& exceptions);
+
 }  // namespace vorrek

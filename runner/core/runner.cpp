@@ -10,6 +10,7 @@
 #include "core/dol_loader.h"
 #include "core/system_instructions.h"
 #include "formats/big_endian.h"
+#include "formats/dol.h"
 
 namespace vorrek {
 
@@ -51,6 +52,17 @@ std::string hex(uint32_t v) {
   return text;
 }
 
+// The first address after the main program's sections and BSS.
+uint32_t main_program_end(std::span<const uint8_t> dol_file) {
+  const formats::Result<formats::Dol> dol = formats::read_dol(dol_file);
+  if (!dol) return 0;
+  uint64_t end = uint64_t{dol->bss_address} + dol->bss_size;
+  for (const auto* sections : {&dol->text, &dol->data}) {
+    for (const formats::DolSection& s : *sections) end = std::max(end, uint64_t{s.address} + s.bytes.size());
+  }
+  return static_cast<uint32_t>(end);
+}
+
 }  // namespace
 
 Runner::Runner(const RunnerOptions& options) : options_(options) {
@@ -74,12 +86,13 @@ Runner::Runner(const RunnerOptions& options) : options_(options) {
   config.budget = options.budget;
   machine_ = std::make_unique<GuestMachine>(config);
   machine_->set_sys_insn_handler(&carry_out_system_instruction);
-  console_ = std::make_unique<Console>(*machine_, options.console_echo);
+  console_ = std::make_unique<Console>(*machine_, options.console_echo, options.on_title_exit);
 
   boot_low_memory(boot_bin);
   uint32_t entry = 0;
+  const std::vector<uint8_t> main_dol = read_file(options.game_dir / "sys" / "main.dol");
   try {
-    entry = load_dol(*machine_, read_file(options.game_dir / "sys" / "main.dol"));
+    entry = load_dol(*machine_, main_dol);
   } catch (const SetupError&) {
     throw;
   } catch (const std::runtime_error& e) {
@@ -98,6 +111,10 @@ Runner::Runner(const RunnerOptions& options) : options_(options) {
     }
   }
 
+  // The guest operating system would load the modules wherever it finds
+  // room; right after the main program is never where they were linked.
+  link_rel_modules(main_program_end(main_dol));
+
   PpcContext* ctx = machine_->ctx();
   ctx->pc = descriptor_->entry_point;
   ctx->msr = kEntryMsr;
@@ -113,9 +130,39 @@ void Runner::boot_low_memory(const std::vector<uint8_t>& boot_bin) {
   m.write32(kCpuClockAt, kCpuClock);
 }
 
+void Runner::link_rel_modules(uint32_t address) {
+  try {
+    rel_modules_ = load_rel_modules(*machine_, options_.game_dir / "files" / "dll", address);
+  } catch (const std::runtime_error& e) {
+    throw SetupError(std::string("relocatable module ") + e.what());
+  }
+  rel_hash_mismatches_ =
+      check_rel_window_hashes(*machine_, *descriptor_, module_->exports().expected_chunk_hash, rel_modules_);
+  for (const WindowHashMismatch& m : rel_hash_mismatches_) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "relocatable module %u window 0x%08X-0x%08X: expected hash %016llX, RAM holds %016llX", m.module_id,
+                  m.start, m.end, static_cast<unsigned long long>(m.expected),
+                  static_cast<unsigned long long>(m.in_ram));
+    if (options_.warn) {
+      options_.warn(text);
+    } else {
+      std::fprintf(stderr, "vorrek-run: %s\n", text);
+    }
+  }
+}
+
 RunResult Runner::run() {
   const LoopResult r = run_dispatch_loop(*machine_, descriptor_->dispatch, options_.max_dispatches);
   return {r.stop, console_->text(), r.dispatches, r.exceptions};
+}
+
+bool Runner::run_cycles(int64_t cycles) {
+  // Every call counts as at least one cycle, so a run of calls that spend
+  // nothing still ends.
+  while (cycles > 0 && !machine_->stop())
+    cycles -= std::max<int64_t>(1, dispatch_once(*machine_, descriptor_->dispatch, exceptions_));
+  return !machine_->stop();
 }
 
 }  // namespace vorrek

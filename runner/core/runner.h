@@ -15,6 +15,7 @@
 #include "core/dispatch_loop.h"
 #include "core/guest_machine.h"
 #include "core/module_library.h"
+#include "core/rel_loader.h"
 
 namespace vorrek {
 
@@ -34,6 +35,12 @@ struct RunnerOptions {
   int64_t budget = 20000;
   uint64_t max_dispatches = 0;  // 0: no bound
   std::function<void(char)> console_echo;
+  // Warnings that do not stop the run (a relocatable-module window whose
+  // bytes in RAM differ from what the module expects); stderr when unset.
+  std::function<void(const std::string&)> warn;
+  // When set, the title's exit status goes here and the machine keeps
+  // running (a game never ends by itself); otherwise it ends the run.
+  std::function<void(uint32_t status)> on_title_exit;
 };
 
 struct RunResult {
@@ -54,19 +61,31 @@ class Runner {
   explicit Runner(const RunnerOptions& options);
 
   RunResult run();
+  // Dispatches until the guest has spent at least `cycles` or the machine
+  // stopped; false once it has stopped (machine().stop() says why).
+  bool run_cycles(int64_t cycles);
+  const ExceptionLog& exceptions() const { return exceptions_; }
 
   const ModuleDescriptor& descriptor() const { return *descriptor_; }
   ModuleLibrary& module() { return *module_; }
   GuestMachine& machine() { return *machine_; }
+  // The relocatable modules as linked before the start, and the windows of
+  // their code whose bytes differ from what the module expects.
+  const std::vector<LoadedModule>& rel_modules() const { return rel_modules_; }
+  const std::vector<WindowHashMismatch>& rel_hash_mismatches() const { return rel_hash_mismatches_; }
 
  private:
   void boot_low_memory(const std::vector<uint8_t>& boot_bin);
+  void link_rel_modules(uint32_t address);
 
   RunnerOptions options_;
   std::unique_ptr<ModuleLibrary> module_;
   const ModuleDescriptor* descriptor_ = nullptr;
   std::unique_ptr<GuestMachine> machine_;
   std::unique_ptr<Console> console_;
+  std::vector<LoadedModule> rel_modules_;
+  std::vector<WindowHashMismatch> rel_hash_mismatches_;
+  ExceptionLog exceptions_;
 };
 
 }  // namespace vorrek

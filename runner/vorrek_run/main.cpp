@@ -1,16 +1,43 @@
-// vorrek-run: runs the game tree's main program through the game module and
-// prints the guest's console output.
+// vorrek-run: runs the game tree's main program through the game module,
+// printing the guest's console text on standard output and its own log
+// lines ("vorrek-run: ...") on standard error, or in the file
+// VORREK_OSTREL_LOG names.
 //
-// Exit codes: 0 the title finished with status 0; 1 it finished with another
-// status; 2 bad command line or environment; 3 the module or the game files
-// cannot be used; 4 the run stopped before the title finished.
+// With a control folder (--automation-dir, else VORREK_OSTREL_CONTROL_DIR)
+// or a window (Windows without --headless) the machine keeps running after
+// the title has finished and parked in its idle loop, as a game never ends
+// by itself. The control folder's commands/*.txt are then served:
+//   command=screenshot, path=<file>  a PNG of the screen; the path is
+//                                    relative to VORREK_OSTREL_REPORT_DIR
+//                                    (else the control folder) and must stay
+//                                    inside it
+//   command=stop                     ends the run
+//   command=restart                  writes <user-dir>/Config/Quorvale.restart
+//                                    and ends the run, so the launcher starts
+//                                    the runner again
+// Each handled file moves to processed/, a rejected one to failed/. Without
+// either, the run ends when the title finishes.
+//
+// Exit codes: 0 the title finished with status 0, or the run was ended by a
+// command or by closing the window; 1 the title finished with another status
+// (runs without a control folder or window only); 2 bad command line or
+// environment; 3 the module, the game files or the window cannot be used;
+// 4 the machine stopped before the run ended.
+//
+// Test switch: VORREK_TEST_IGNORE_STOP=1 acknowledges "command=stop" without
+// obeying it (a runner that hangs on its way out).
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/command_line.h"
 #include "core/runner.h"
+#include "front/environment.h"
+#include "front/run_log.h"
+#include "front/session.h"
+#include "front/user_config.h"
+#include "front/video.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -23,13 +50,44 @@ namespace {
 
 enum ExitCode { kFinished = 0, kFailedStatus = 1, kUsage = 2, kSetup = 3, kStopped = 4 };
 
-std::filesystem::path utf8_path(const std::string& s) {
-  return std::filesystem::path(std::u8string(s.begin(), s.end()));
-}
-
 void echo(char c) {
   std::fputc(c, stdout);
   if (c == '\n') std::fflush(stdout);
+}
+
+// Where the run's control folder, reports, user files and window are.
+vorrek::SessionSetup session_setup(const vorrek::CommandLine& cl) {
+  using vorrek::env_path;
+  using vorrek::utf8_path;
+  vorrek::SessionSetup setup;
+  if (!cl.automation_dir.empty()) {
+    setup.control_dir = utf8_path(cl.automation_dir);
+  } else {
+    setup.control_dir = env_path("VORREK_OSTREL_CONTROL_DIR");
+  }
+  setup.report_dir = env_path("VORREK_OSTREL_REPORT_DIR").value_or(setup.control_dir.value_or("."));
+  if (!cl.user_dir.empty()) setup.user_dir = utf8_path(cl.user_dir);
+  setup.title = cl.title.empty() ? "vorrek-run" : cl.title;
+  setup.ignore_stop = vorrek::env_switch("VORREK_TEST_IGNORE_STOP");
+#if defined(_WIN32)
+  setup.window = !cl.headless;
+#else
+  if (!cl.headless) vorrek::run_log("no window on this system; running headless");
+#endif
+  return setup;
+}
+
+void log_start(const vorrek::CommandLine& cl, const vorrek::SessionSetup& setup,
+               const std::optional<vorrek::UserConfig>& config) {
+  using vorrek::run_log;
+  run_log("game " + cl.game + ", module " + cl.module + ", graphics " +
+          (cl.graphics.empty() ? std::string("(default)") : cl.graphics) + (setup.window ? ", window" : ", headless") +
+          (cl.mute ? ", muted" : "") + (cl.no_mods ? ", no mods" : ""));
+  if (config) {
+    run_log("settings: " + vorrek::describe(*config));
+  } else {
+    run_log("no --user-dir: built-in settings");
+  }
 }
 
 int run(const std::vector<std::string>& args) {
@@ -38,35 +96,46 @@ int run(const std::vector<std::string>& args) {
     std::fprintf(stderr, "vorrek-run: %s\n%s", error.c_str(), vorrek::kUsage);
     return kUsage;
   }
-  const char* staticrecomp = std::getenv("VORREK_STATICRECOMP");
-  if (staticrecomp == nullptr || std::string(staticrecomp) != "1") {
+  if (!vorrek::env_switch("VORREK_STATICRECOMP")) {
     std::fprintf(stderr, "vorrek-run: runs only statically recompiled modules: set VORREK_STATICRECOMP=1\n");
     return kUsage;
   }
+  vorrek::open_run_log_from_environment();
+  vorrek::SessionSetup setup = session_setup(cl);
+  std::optional<vorrek::UserConfig> config;
+  if (setup.user_dir) config = vorrek::read_user_config(*setup.user_dir);
+  setup.fullscreen = config && config->fullscreen_on();
+  log_start(cl, setup, config);
+  const bool keep_running = setup.control_dir.has_value() || setup.window;
+  vorrek::Session session(setup);
 
   vorrek::RunnerOptions options;
-  options.game_dir = utf8_path(cl.game);
-  options.module_file = utf8_path(cl.module);
+  options.game_dir = vorrek::utf8_path(cl.game);
+  options.module_file = vorrek::utf8_path(cl.module);
   options.console_echo = echo;
-  vorrek::RunResult result;
+  if (keep_running) options.on_title_exit = [&session](uint32_t status) { session.title_exited(status); };
   try {
     vorrek::Runner runner(options);
-    result = runner.run();
+    vorrek::VideoOutput video(runner.machine());
+    if (keep_running) {
+      const int code = session.run(runner, video);
+      std::fflush(stdout);
+      return code;
+    }
+    const vorrek::RunResult result = runner.run();
+    std::fflush(stdout);
+    if (result.stop.kind == vorrek::StopKind::Exited) {
+      if (result.stop.status == 0) return kFinished;
+      vorrek::run_log("the title finished with status " + std::to_string(result.stop.status));
+      return kFailedStatus;
+    }
+    vorrek::run_log("stopped after " + std::to_string(result.dispatches) + " dispatches: " + result.stop.message);
+    return kStopped;
   } catch (const std::exception& e) {
     std::fflush(stdout);
-    std::fprintf(stderr, "vorrek-run: %s\n", e.what());
+    vorrek::run_log(e.what());
     return kSetup;
   }
-  std::fflush(stdout);
-
-  if (result.stop.kind == vorrek::StopKind::Exited) {
-    if (result.stop.status == 0) return kFinished;
-    std::fprintf(stderr, "vorrek-run: the title finished with status %u\n", result.stop.status);
-    return kFailedStatus;
-  }
-  std::fprintf(stderr, "vorrek-run: stopped after %llu dispatches: %s\n",
-               static_cast<unsigned long long>(result.dispatches), result.stop.message.c_str());
-  return kStopped;
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-enum class Translated { Init, Main, Vector, RealMode };
+enum class Translated { Init, Main, Vector, RealMode, Module };
 
 struct TranslatedCall {
   Translated fn;
-  uint32_t index;  // main slot or vector address; 0 otherwise
+  uint32_t index;  // main slot, vector address or module id << 8 | slot; 0 otherwise
   uint32_t pc;
   bool operator==(const TranslatedCall&) const = default;
 };

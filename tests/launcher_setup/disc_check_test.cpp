@@ -131,18 +131,25 @@ TEST_F(Sha256Files, EmptyMissingAndCancelled) {
   CloseHandle(h);
 }
 
-using VerifyPinned = TempFolderTest;
+// An extracted tree whose program files all match their digests.
+class VerifyPinned : public TempFolderTest {
+ public:
+  void SetUp() override {
+    TempFolderTest::SetUp();
+    tree = root + L"\\tree";
+    write_file(tree + L"\\sys\\main.dol", "dol");
+    pinned.main_dol = sha256_bytes("dol", 3);
+    for (size_t i = 0; i < 8; ++i) {
+      const std::string content = "module " + std::to_string(i);
+      write_file(tree + L"\\" + kPinnedModulePaths[i], content);
+      pinned.modules[i] = {kPinnedModulePaths[i], sha256_bytes(content.data(), content.size())};
+    }
+  }
+  std::wstring tree;
+  PinnedDigests pinned;
+};
 
 TEST_F(VerifyPinned, FirstMismatchNamesItsFile) {
-  const std::wstring tree = root + L"\\tree";
-  PinnedDigests pinned;
-  write_file(tree + L"\\sys\\main.dol", "dol");
-  pinned.main_dol = sha256_bytes("dol", 3);
-  for (size_t i = 0; i < 8; ++i) {
-    const std::string content = "module " + std::to_string(i);
-    write_file(tree + L"\\" + kPinnedModulePaths[i], content);
-    pinned.modules[i] = {kPinnedModulePaths[i], sha256_bytes(content.data(), content.size())};
-  }
   EXPECT_EQ(verify_pinned_files(tree, pinned), L"");
 
   PinnedDigests upper = pinned;  // digests compare as exact lowercase text
@@ -159,15 +166,7 @@ TEST_F(VerifyPinned, FirstMismatchNamesItsFile) {
 }
 
 TEST_F(VerifyPinned, MissingLastModule) {
-  const std::wstring tree = root + L"\\tree";
-  PinnedDigests pinned;
-  write_file(tree + L"\\sys\\main.dol", "dol");
-  pinned.main_dol = sha256_bytes("dol", 3);
-  for (size_t i = 0; i < 7; ++i) {
-    write_file(tree + L"\\" + kPinnedModulePaths[i], "m");
-    pinned.modules[i] = {kPinnedModulePaths[i], sha256_bytes("m", 1)};
-  }
-  pinned.modules[7] = {kPinnedModulePaths[7], sha256_bytes("m", 1)};
+  std::filesystem::remove(tree + L"\\files\\dll\\QZUSTT.rel");
   EXPECT_EQ(verify_pinned_files(tree, pinned),
             L"files\\dll\\QZUSTT.rel does not match the pinned hash.");
 }

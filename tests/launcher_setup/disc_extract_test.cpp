@@ -7,7 +7,7 @@
 
 #include "core/files.h"
 #include "setup/disc_extract.h"
-#include "setup/win32_owners.h"
+#include "setup/image_file.h"
 #include "setup_test_support.h"
 
 namespace {
@@ -214,6 +214,38 @@ TEST_F(Extract, CancelBetweenStepsClosesThePartFile) {
   EXPECT_THROW(copy_disc_range(reader, kTestDataStart, 10, out), Cancelled);
   EXPECT_EQ(fs::file_size(out), 0u);
   EXPECT_TRUE(copy_disc_range(reader, kTestDataStart, 0, root + L"\\zero.bin"));
+}
+
+// The test disc's own broken variants: full-size images on the game's
+// layout whose file table is damaged or holds a hostile name.
+TEST_F(Extract, TestDiscVariants) {
+#ifndef QUORVALE_TEST_DISC_DIR
+  GTEST_SKIP() << "built without the test disc";
+#else
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      // variant, and for a hostile name what it becomes under files\extract
+      {L"fst_root_flags_2", nullptr},       {L"fst_count_zero", nullptr},
+      {L"fst_count_beyond", nullptr},       {L"fst_name_offset_at_end", nullptr},
+      {L"fst_folder_next_self", nullptr},   {L"fst_folder_next_beyond", nullptr},
+      {L"name_dotdot", L"_"},               {L"name_dotdot_slash", L".._x"},
+      {L"name_dotdot_backslash", L"a_.._.._b"}, {L"name_absolute_slash", L"_x"},
+      {L"name_absolute_backslash", L"_x"},  {L"name_drive", L"C__x"},
+      {L"name_colon", L"x_y"},
+  };
+  fs::create_directories(staging);
+  const auto before = tree_listing(root, staging);
+  for (const auto& [variant, written] : cases) {
+    SCOPED_TRACE(to_utf8(variant));
+    fs::remove_all(staging);
+    SetupProgress p;
+    const std::wstring image = std::wstring(QUORVALE_TEST_DISC_DIR) + L"\\variants\\" + variant + L".iso";
+    EXPECT_EQ(extract_disc(image, staging, p, 0), written ? L"" : kInvalid);
+    if (written) {
+      EXPECT_TRUE(fs::is_regular_file(staging + L"\\files\\extract\\" + written));
+    }
+    EXPECT_EQ(tree_listing(root, staging), before);
+  }
+#endif
 }
 
 TEST_F(Extract, CancelledExtractionThrows) {

@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/paths.h"
 #include "icon/game_icon.h"
+#include "setup/disc_extract.h"
 #include "icon_image.h"
 #include "setup/sha256.h"
 #include "setup_test_support.h"
@@ -71,6 +72,24 @@ TEST_F(GameIcon, TakesTheFirstCandidateWhoseDigestMatches) {
   EXPECT_NE(log().find("could not write the game icon"), std::string::npos);
 }
 
+// The test disc's variant whose first coin block is damaged: the icon comes
+// from the second resource file, checked against the build's own digest.
+TEST_F(GameIcon, TestDiscWithOnlyTheSecondCoin) {
+#ifndef QUORVALE_TEST_DISC_DIR
+  GTEST_SKIP() << "built without the test disc";
+#else
+  SetupProgress progress;
+  ASSERT_EQ(extract_disc(std::wstring(QUORVALE_TEST_DISC_DIR) + L"\\variants\\coin_only_second.iso",
+                         launcher_paths().game_dir, progress, 0),
+            L"");
+  write_game_icon();
+  const std::string aop = read_file(launcher_paths().game_dir + L"\\files\\rsc\\AOP.RSC");
+  ASSERT_GE(aop.size(), 0x19E660u + 512);
+  EXPECT_TRUE(read_file(launcher_paths().icon_file) ==
+              render_icon_images(reinterpret_cast<const uint8_t*>(aop.data() + 0x19E660)));
+#endif
+}
+
 // The system's own icon loader reads every size of the written file.
 TEST_F(GameIcon, TheSystemLoadsEverySize) {
   const std::string coin = test_coin_block();
@@ -132,11 +151,20 @@ TEST_F(GameIcon, RunnerWindowIsFoundByProcessAndClass) {
   EnumWindows(find_runner_window, reinterpret_cast<LPARAM>(&elsewhere));
   EXPECT_EQ(elsewhere.found, nullptr);
 
+  // Without the icon file the launcher's own icon (resource 101) is used.
+  ASSERT_FALSE(exists(launcher_paths().icon_file));
+  set_icons_pumping(GetCurrentProcessId());
+  const LRESULT own_big = SendMessageW(runner, WM_GETICON, ICON_BIG, 0);
+  EXPECT_NE(own_big, 0);
+  EXPECT_NE(SendMessageW(runner, WM_GETICON, ICON_SMALL, 0), 0);
+
   const std::string coin = test_coin_block();
   write_file(launcher_paths().icon_file,
              render_icon_images(reinterpret_cast<const uint8_t*>(coin.data())));
   set_icons_pumping(GetCurrentProcessId());
-  EXPECT_NE(SendMessageW(runner, WM_GETICON, ICON_BIG, 0), 0);
+  const LRESULT file_big = SendMessageW(runner, WM_GETICON, ICON_BIG, 0);
+  EXPECT_NE(file_big, 0);
+  EXPECT_NE(file_big, own_big);
   EXPECT_NE(SendMessageW(runner, WM_GETICON, ICON_SMALL, 0), 0);
   EXPECT_EQ(SendMessageW(other_class, WM_GETICON, ICON_BIG, 0), 0);
   DestroyWindow(runner);

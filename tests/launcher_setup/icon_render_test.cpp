@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <random>
+
 #include "cmpr.h"
+#include "formats/cmpr.h"
 #include "icon_image.h"
 
 namespace {
@@ -71,6 +74,25 @@ TEST(Cmpr, TilesAndSubBlocksLandInPlace) {
                          : marked ? Texel{0, 0, 0, 255}
                                   : Texel{255, 255, 255, 255};
       ASSERT_EQ(t.texel[y][x], want) << "texel " << x << "," << y;
+    }
+  }
+}
+
+// The format library's decoder is written independently of the launcher's;
+// on random blocks the two must agree texel for texel.
+TEST(Cmpr, AgreesWithTheFormatLibrary) {
+  std::mt19937 random(12345);
+  for (int round = 0; round < 200; ++round) {
+    std::array<uint8_t, kCmprBlockBytes> block;
+    for (uint8_t& b : block) b = static_cast<uint8_t>(random());
+    const DecodedTexture ours = decode_cmpr_32(block.data());
+    const std::vector<formats::Rgba> theirs = formats::decode_cmpr(block, 32, 32);
+    ASSERT_EQ(theirs.size(), 1024u);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 32; ++x) {
+        const formats::Rgba& t = theirs[y * 32 + x];
+        ASSERT_EQ(ours.texel[y][x], (Texel{t.r, t.g, t.b, t.a})) << round << ": " << x << "," << y;
+      }
     }
   }
 }

@@ -94,5 +94,30 @@ copy_loop:
 	.long 0x7C6C42E6	# mftb r3
 	b out
 
+	.org 0xDFC
+	b out
+	.org 0xE00		# transfers between the segments of the window
+	addi r3,r3,2
+	b counted		# backward, into the first segment
+	.org 0xE10
+	bl callee		# a callee in the first segment ...
+	addi r5,r5,1		# ... returning to a site in the second
+	b out
+
+	.org 0xE7C
+	b out
+	.org 0xE80		# floating-point moves, single loads and stores, FPSCR
+	lfs f1,0(r3)
+	fneg f2,f1
+	fabs f3,f2
+	fnabs f4,f1
+	stfs f2,4(r3)
+	fsel f5,f2,f1,f4
+	ps_merge10 f6,f7,f1
+	mtfsf 255,f8
+	fmr. f9,f1
+	psq_lu f10,8(r3),0,0	# quantized loads are off in HID2: program exception
+	b out
+
 	.org 0xFFC		# last word: falls through past the window's end
 	addi r3,r3,1

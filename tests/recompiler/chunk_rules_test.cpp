@@ -337,4 +337,64 @@ TEST(ChunkRules, SpecialRegistersHeldInTheRecordArePlainMoves) {
   EXPECT_EQ(g.ctx.pc, kOut);
 }
 
+// The window is compiled as segments of 256 instructions (0x000-0x3FC, ...,
+// 0xC00-0xFFC); control
+// moves between them without leaving the chunk.
+TEST(ChunkRules, TransfersBetweenSegmentsStayInTheChunk) {
+  Guest back;
+  back.run(0xE00);
+  EXPECT_EQ(back.ctx.gpr[3], 10u);
+  EXPECT_EQ(back.ctx.pc, kOut);
+  EXPECT_EQ(back.ctx.downcount, 100 - 2 - 8 * 4 - 1);
+
+  Guest call;
+  call.run(0xE10);
+  EXPECT_EQ(call.ctx.gpr[6], 1u);
+  EXPECT_EQ(call.ctx.gpr[5], 1u);
+  EXPECT_EQ(call.ctx.pc, kOut);
+  EXPECT_EQ(call.ctx.downcount, 100 - 2 - 2);  // 0xE10 is mid-block: the bl is not charged
+}
+
+uint64_t bits(double d) {
+  uint64_t b;
+  std::memcpy(&b, &d, 8);
+  return b;
+}
+double from_bits(uint64_t b) {
+  double d;
+  std::memcpy(&d, &b, 8);
+  return d;
+}
+
+// 0xE80: lfs / fneg / fabs / fnabs / stfs / fsel / ps_merge10 / mtfsf / fmr. / psq_lu.
+TEST(ChunkRules, FloatingPointMovesAndSingleTransfersAreExactBitCopies) {
+  Guest g;
+  g.ctx.gpr[3] = 0x80050000;
+  const uint8_t one_and_a_half[] = {0x3F, 0xC0, 0x00, 0x00};
+  std::memcpy(&g.ram[0x50000], one_and_a_half, 4);
+  for (int f = 0; f < 32; ++f) g.ctx.ps1[f] = 99.0;
+  g.ctx.ps1[7] = 7.0;
+  g.ctx.ps0[8] = from_bits(0x82000008);  // low word for FPSCR: FX, XX, XE
+  g.run(0xE80);
+
+  EXPECT_EQ(g.ctx.ps0[1], 1.5);
+  EXPECT_EQ(g.ctx.ps1[1], 1.5);  // a single goes to both slots
+  EXPECT_EQ(g.ctx.ps0[2], -1.5);
+  EXPECT_EQ(g.ctx.ps1[2], 99.0);  // the scalar moves leave slot 1 alone
+  EXPECT_EQ(g.ctx.ps0[3], 1.5);
+  EXPECT_EQ(g.ctx.ps0[4], -1.5);
+  EXPECT_EQ(g.ram[0x50004], 0xBF);
+  EXPECT_EQ(g.ram[0x50005], 0xC0);
+  EXPECT_EQ(g.ctx.ps0[5], -1.5);  // fsel: frA < 0 picks frB
+  EXPECT_EQ(g.ctx.ps0[6], 7.0);   // ps_merge10: slot 1 of frA ...
+  EXPECT_EQ(g.ctx.ps1[6], 1.5);   // ... and slot 0 of frB
+  EXPECT_EQ(g.ctx.fpscr, 0xC2000008u);  // FEX recomputed from XX and XE
+  EXPECT_EQ((g.ctx.cr >> 24) & 0xF, 0xCu);  // fmr.: CR1 = FX, FEX, VX, OX
+  EXPECT_EQ(bits(g.ctx.ps0[9]), bits(1.5));
+
+  EXPECT_EQ(g.ctx.exception_pending, PENDING_PROGRAM);
+  EXPECT_EQ(g.ctx.srr0, kBase + 0xEA4);
+  EXPECT_EQ(g.ctx.gpr[3], 0x80050000u);  // the update form did not complete
+}
+
 }  // namespace

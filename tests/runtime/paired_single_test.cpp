@@ -33,6 +33,11 @@ void nmsub(PpcContext* x) { ppc_ps_madd_core(x, 1, 2, 4, 3, true, true); }
 void madds0(PpcContext* x) { ppc_ps_madds0(x, 1, 2, 4, 3); }
 void madds1(PpcContext* x) { ppc_ps_madds1(x, 1, 2, 4, 3); }
 void sum0(PpcContext* x) { ppc_ps_sum0(x, 1, 2, 4, 3); }
+void muls1(PpcContext* x) { ppc_ps_muls1(x, 1, 2, 4); }
+void sum1(PpcContext* x) { ppc_ps_sum1(x, 1, 2, 4, 3); }
+void div(PpcContext* x) { ppc_ps_div(x, 1, 2, 3); }
+void res(PpcContext* x) { ppc_ps_res(x, 1, 3); }
+void rsqrte(PpcContext* x) { ppc_ps_rsqrte(x, 1, 3); }
 
 constexpr uint64_t NEG = 0x8000000000000000;
 constexpr uint64_t THREE = 0x4008000000000000, FOUR = 0x4010000000000000, FIVE = 0x4014000000000000,
@@ -83,6 +88,24 @@ const PsCase kCases[] = {
      NI, {THREE, PZERO_D}, NI | FPRF_PNORM},
     {"sum0: C1 rounded to single", sum0, {ONE, PZERO_D}, {PZERO_D, ONE}, {PZERO_D, 0x3FF0000014000000}, 0,
      {TWO, ONE_P23}, FPRF_PNORM},
+    {"muls1: C1 rounded once, used by both slots", muls1, {ONE_P23, TWO}, {}, {THREE, 0x3FF000000C000000},
+     0, {ONE_P22, TWO}, FPRF_PNORM},
+    {"sum1: slot 0 is C0 rounded, slot 1 is A0 + B1", sum1, {ONE, FIVE}, {SEVEN, TWO},
+     {0x3FF0000014000000, HUNDRED}, 0, {ONE_P23, THREE}, FPRF_PNORM},
+    {"sum1: an invalid slot 1 leaves FPRF to slot 0", sum1, {PINF_D, FIVE}, {SEVEN, NINF_D}, {HUNDRED, ONE}, 0,
+     {HUNDRED, DNAN}, VXISI | VX | FX | FPRF_PNORM},
+    {"div: by zero and zero by zero, written even under ZE", div, {ONE, PZERO_D}, {PZERO_D, PZERO_D}, {}, ZE,
+     {PINF_D, DNAN}, ZE | ZX | VXZDZ | VX | FX | FEX | FPRF_PINF},
+    {"div: inf / inf, and a quotient rounded to single", div, {PINF_D, ONE}, {NINF_D, THREE}, {}, 0,
+     {DNAN, 0x3FD5555560000000}, VXIDI | VX | FX | FPRF_QNAN},
+    {"res: the table estimate of each slot", res, {}, {ONE, ONE | NEG}, {}, 0,
+     {0x3FEFFF0000000000, 0xBFEFFF0000000000}, FPRF_PNORM},
+    {"res: zero gives infinity, written under ZE", res, {}, {PZERO_D, THREE}, {}, ZE,
+     {PINF_D, 0x3FD5550000000000}, ZE | ZX | FX | FEX | FPRF_PINF},
+    {"rsqrte: estimates rounded to the single each slot holds", rsqrte, {}, {ONE, 0x4001002000000000}, {}, 0,
+     {0x3FEFFE8000000000, 0x3FE5F2CC40000000}, FPRF_PNORM},
+    {"rsqrte: negative operand is invalid, written under VE", rsqrte, {}, {ONE | NEG, FOUR}, {}, VE,
+     {DNAN, 0x3FDFFE8000000000}, VE | VXSQRT | VX | FX | FEX | FPRF_QNAN},
 };
 
 TEST(PairedSingle, BothSlotsAndStatus) {

@@ -40,7 +40,8 @@ FormPolicy by_unit(Unit unit) {
     case Unit::PsqLoad:
     case Unit::PsqStore: return {T::Excluded, kPaired};
     case Unit::Fp:
-    case Unit::Sys: break;
+    case Unit::Sys:
+    case Unit::Illegal: break;
   }
   return {T::Excluded, "not classified"};
 }

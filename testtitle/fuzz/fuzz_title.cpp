@@ -24,9 +24,12 @@ struct Pending {
   size_t program;
 };
 
+// Places programs one after another into [start, limit); jump tables go to
+// the shared table cursor.
 class Placer {
  public:
-  Placer(Assembly& a, uint32_t limit) : a_(a), limit_(limit) {}
+  Placer(Assembly& a, uint32_t start, uint32_t limit, uint32_t& table_cursor)
+      : a_(a), limit_(limit), cursor_(start), start_(start), table_cursor_(table_cursor) {}
 
   // Places the program's pieces when they fit; false leaves it unplaced.
   bool place(const GeneratedProgram& p, std::vector<ProgramInfo>& programs, ppc::Rng& rng) {
@@ -66,8 +69,7 @@ class Placer {
     while (!pending_.empty()) place_pending(0, programs);
   }
 
-  uint32_t code_bytes() const { return cursor_ - kCodeStart; }
-  uint32_t table_end() const { return table_cursor_; }
+  uint32_t code_bytes() const { return cursor_ - start_; }
 
  private:
   void append(int piece, ProgramInfo& info) {
@@ -85,15 +87,51 @@ class Placer {
 
   Assembly& a_;
   uint32_t limit_;
-  uint32_t cursor_ = kCodeStart;
-  uint32_t table_cursor_ = kJumpTables;
+  uint32_t cursor_;
+  uint32_t start_;
+  uint32_t& table_cursor_;
   std::vector<Pending> pending_;
   uint32_t pending_bytes_ = 0;
 };
 
+void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
 void copy_words(const std::vector<uint32_t>& words, uint32_t address, formats::DolSection& section) {
   for (size_t i = 0; i < words.size(); ++i) {
     formats::put_be32(&section.bytes[address - section.address + 4 * i], words[i]);
+  }
+}
+
+// Fills [start, limit) with programs as long as they fit (and max_programs
+// allows); returns the words placed.
+uint32_t fill(Assembly& a, ProgramGenerator& generator, ppc::Rng& rng, uint32_t start, uint32_t limit,
+              uint32_t& table_cursor, uint32_t max_programs, std::vector<ProgramInfo>& programs,
+              std::vector<GeneratedProgram>& placed) {
+  Placer placer(a, start, limit, table_cursor);
+  while (max_programs == 0 || programs.size() < max_programs) {
+    const Assembly::Mark mark = a.mark();
+    GeneratedProgram p = generator.generate();
+    if (!placer.place(p, programs, rng)) {
+      a.rollback(mark);
+      break;
+    }
+    placed.push_back(std::move(p));
+  }
+  placer.flush(programs);
+  return placer.code_bytes() / 4;
+}
+
+void copy_code(const Assembly& a, const std::vector<GeneratedProgram>& placed, formats::DolSection& code,
+               formats::DolSection& tables) {
+  for (const GeneratedProgram& p : placed) {
+    copy_words(a.words(p.main_piece), a.address(p.main_piece), code);
+    for (int piece : p.near_pieces) copy_words(a.words(piece), a.address(piece), code);
+    for (int piece : p.far_pieces) copy_words(a.words(piece), a.address(piece), code);
+    for (int piece : p.table_pieces) copy_words(a.words(piece), a.address(piece), tables);
   }
 }
 
@@ -105,38 +143,43 @@ FuzzTitle build_title(const TitleOptions& options) {
   ppc::Rng rng(options.seed);
   Assembly a;
   ProgramGenerator generator(a, rng);
-  Placer placer(a, limit);
   FuzzTitle title;
-  std::vector<GeneratedProgram> placed;
-  while (options.max_programs == 0 || title.programs.size() < options.max_programs) {
-    const Assembly::Mark mark = a.mark();
-    GeneratedProgram p = generator.generate();
-    if (!placer.place(p, title.programs, rng)) {
-      a.rollback(mark);
-      break;
-    }
-    placed.push_back(std::move(p));
+  uint32_t table_cursor = kJumpTables;
+  std::vector<GeneratedProgram> main_placed;
+  title.instructions = fill(a, generator, rng, kCodeStart, limit, table_cursor, options.max_programs,
+                            title.programs, main_placed);
+  // Module code, in layout order; its programs are not listed.
+  std::vector<std::vector<GeneratedProgram>> module_placed(options.modules ? layout::kRelModules.size() : 0);
+  std::vector<ProgramInfo> unlisted;
+  for (size_t m = 0; m < module_placed.size(); ++m) {
+    const layout::RelModule& place = layout::kRelModules[m];
+    title.instructions += fill(a, generator, rng, place.code_link, place.code_link + place.code_size, table_cursor,
+                               0, unlisted, module_placed[m]);
   }
-  placer.flush(title.programs);
   a.resolve();
 
   const layout::Range start_up = layout::kInitSection;
   formats::DolSection init{start_up.start, std::vector<uint8_t>(start_up.end - start_up.start)};
   formats::DolSection text{kCodeStart, std::vector<uint8_t>(kCodeEnd - kCodeStart)};
   formats::DolSection scratch{kRamScratch, std::vector<uint8_t>(kRamScratchEnd - kRamScratch)};
-  formats::DolSection tables{kTableArea, std::vector<uint8_t>(placer.table_end() - kTableArea)};
+  formats::DolSection tables{kTableArea, std::vector<uint8_t>(table_cursor - kTableArea)};
   fill_data(rng, scratch.bytes.data(), static_cast<uint32_t>(scratch.bytes.size()));
   for (size_t i = 0; i < std::size(kConstants); ++i) formats::put_be64(&tables.bytes[8 * i], kConstants[i]);
-  for (const GeneratedProgram& p : placed) {
-    copy_words(a.words(p.main_piece), a.address(p.main_piece), text);
-    for (int piece : p.near_pieces) copy_words(a.words(piece), a.address(piece), text);
-    for (int piece : p.far_pieces) copy_words(a.words(piece), a.address(piece), text);
-    for (int piece : p.table_pieces) copy_words(a.words(piece), a.address(piece), tables);
+  copy_code(a, main_placed, text, tables);
+  for (size_t m = 0; m < module_placed.size(); ++m) {
+    const layout::RelModule& place = layout::kRelModules[m];
+    formats::DolSection code{place.code_link, std::vector<uint8_t>(place.code_size)};
+    copy_code(a, module_placed[m], code, tables);
+    formats::RelModule module;
+    module.id = place.id;
+    module.sections.resize(place.section_count);
+    module.sections[layout::kRelCodeSection].bytes = std::move(code.bytes);
+    module.sections[layout::kRelCodeSection].executable = true;
+    title.modules.push_back(std::move(module));
   }
   title.dol.text = {std::move(init), std::move(text)};
   title.dol.data = {std::move(scratch), std::move(tables)};
   title.dol.entry = layout::kEntryPoint;
-  title.instructions = placer.code_bytes() / 4;
   return title;
 }
 
@@ -144,10 +187,16 @@ void write_title(const FuzzTitle& title, const std::filesystem::path& game_dir) 
   const formats::Result<std::vector<uint8_t>> dol = formats::write_dol(title.dol);
   if (!dol) throw std::runtime_error("fuzz title: " + dol.error());
   std::filesystem::create_directories(game_dir / "sys");
-  const std::filesystem::path dol_path = game_dir / "sys" / "main.dol";
-  std::ofstream out(dol_path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(dol->data()), static_cast<std::streamsize>(dol->size()));
-  if (!out) throw std::runtime_error("cannot write " + dol_path.string());
+  write_file(game_dir / "sys" / "main.dol", *dol);
+
+  for (size_t m = 0; m < title.modules.size(); ++m) {
+    const formats::Result<std::vector<uint8_t>> rel =
+        formats::write_rel(title.modules[m], layout::kRelModules[m].recorded_size);
+    if (!rel) throw std::runtime_error("fuzz title module " + std::to_string(title.modules[m].id) + ": " + rel.error());
+    const std::filesystem::path dir = game_dir / "files" / "dll";
+    std::filesystem::create_directories(dir);
+    write_file(dir / ("fuzz" + std::to_string(title.modules[m].id) + ".rel"), *rel);
+  }
 
   const std::filesystem::path list_path = game_dir / kManifestName;
   std::ofstream list(list_path, std::ios::trunc);

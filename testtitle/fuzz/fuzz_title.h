@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/dol.h"
+#include "formats/rel.h"
 
 namespace fuzz {
 
@@ -17,6 +18,10 @@ struct TitleOptions {
   uint64_t seed = 1;
   uint32_t windows = 98;      // main-text windows to fill, from the first
   uint32_t max_programs = 0;  // 0: as many as fit
+  // Also fill the code sections of the eight relocatable modules, for
+  // measurements at the game's full size. Those programs are not listed:
+  // they hold link-time addresses that loading the module would move.
+  bool modules = false;
 };
 
 struct CodeRange {
@@ -37,6 +42,7 @@ struct ProgramInfo {
 
 struct FuzzTitle {
   formats::Dol dol;
+  std::vector<formats::RelModule> modules;  // with options.modules, in layout order
   std::vector<ProgramInfo> programs;
   uint32_t instructions = 0;  // code words placed
 };
@@ -45,8 +51,9 @@ FuzzTitle build_title(const TitleOptions& options);
 
 inline constexpr const char* kManifestName = "fuzz_programs.txt";
 
-// Writes <game_dir>/sys/main.dol and <game_dir>/fuzz_programs.txt; throws
-// std::runtime_error when a file cannot be written.
+// Writes <game_dir>/sys/main.dol, <game_dir>/fuzz_programs.txt and the
+// modules as <game_dir>/files/dll/fuzz<id>.rel; throws std::runtime_error
+// when a file cannot be written.
 void write_title(const FuzzTitle& title, const std::filesystem::path& game_dir);
 
 // The program list of a written title; throws std::runtime_error naming the

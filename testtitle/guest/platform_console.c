@@ -7,6 +7,7 @@
 #include "os.h"
 #include "paired_data.h"
 #include "runner/core/test_devices.h"
+#include "screen.h"
 #include "title.h"
 
 /* Storage the boot code and the exception vectors use. */
@@ -25,7 +26,10 @@ void icache_sync_range(const void* start, uint32_t length);
 void icache_sync_block(const void* address);
 extern const uint32_t realmode_set_bats[], realmode_return[], illegal_instruction[];
 
-void platform_putc(char c) { *(volatile uint8_t*)VORREK_CONSOLE_PUTC = (uint8_t)c; }
+void platform_putc(char c) {
+  *(volatile uint8_t*)VORREK_CONSOLE_PUTC = (uint8_t)c;
+  screen_keep_char(c);
+}
 
 void platform_exit(int status) {
   *(volatile uint32_t*)VORREK_CONSOLE_EXIT = (uint32_t)status;
@@ -134,4 +138,5 @@ void platform_checks(void) {
   } else {
     con_puts(LINE_DONE "\n");
   }
+  screen_show();
 }

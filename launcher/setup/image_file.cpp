@@ -1,4 +1,4 @@
-#include "win32_owners.h"
+#include "image_file.h"
 
 FileHandle open_for_sequential_read(const std::wstring& path) {
   return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, /*security=*/nullptr,
