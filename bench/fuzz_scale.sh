@@ -7,11 +7,11 @@
 #   bench/fuzz_scale.sh [native build dir] [jobs]
 #
 # Compile time is for the generated files with the module's flags, in
-# parallel over the given number of jobs (default: every core).
+# parallel over the given number of jobs (default 8, the project machine's cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/native}
-jobs=${2:-$(nproc)}
+jobs=${2:-8}
 title=$build/testtitle/fuzz/quorvale_fuzz_title
 recompile=$build/recompiler/quorvale_recompile
 for tool in "$title" "$recompile"; do
