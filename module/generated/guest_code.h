@@ -7,11 +7,15 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "enhancements/hooks.h"
 #include "generated/guest_memory.h"
 #include "generated/generated_symbols.h"
+#include "runtime/fp_common.h"
+#include "runtime/quantized.h"
 #include "runtime/runtime.h"
 
 namespace guest {
@@ -157,12 +161,20 @@ QV_ALWAYS_INLINE void set_single(PpcContext* c, unsigned fr, double v) {
   c->ps0[fr] = v;
   c->ps1[fr] = v;
 }
+// The double a register holds for a guest single: for a normal single the
+// host's exact widening, for zeros, denormals, infinities and NaNs (whose
+// payload must survive) the bit conversion.
+QV_ALWAYS_INLINE double widen(uint32_t s) {
+  const uint32_t e = s & 0x7F800000u;
+  if (QV_LIKELY(e != 0 && e != 0x7F800000u)) return static_cast<double>(std::bit_cast<float>(s));
+  return fp::widen_single(s);
+}
+// The guest's single <-> double bit conversions, inline (the same steps as
+// ppc_single_to_double and ppc_double_to_single).
 QV_ALWAYS_INLINE double load_single(PpcContext* c, uint32_t ea) {
-  return from_bits(ppc_single_to_double(static_cast<uint32_t>(guest_load(c, ea, 4))));
+  return widen(static_cast<uint32_t>(guest_load(c, ea, 4)));
 }
-QV_ALWAYS_INLINE void store_single(PpcContext* c, uint32_t ea, double v) {
-  guest_store(c, ea, 4, ppc_double_to_single(v));
-}
+QV_ALWAYS_INLINE uint32_t single_bits(double v) { return fp::double_to_single_bits(fp::bits_of(v)); }
 QV_ALWAYS_INLINE double fsel(double a, double c, double b) { return a >= 0.0 ? c : b; }
 inline constexpr uint64_t kSignBit = 0x8000000000000000ull;
 // mtfsf/mtfsfi/mtfsb0: FEX and VX are summaries and cannot be written.
@@ -199,6 +211,167 @@ QV_ALWAYS_INLINE void mcrfs(PpcContext* c, unsigned crf_d, unsigned crf_s) {
 // mffs: FPSCR in the low word under the high word 0xFFF80000.
 QV_ALWAYS_INLINE double fpscr_as_double(const PpcContext* c) {
   return from_bits(0xFFF8000000000000ull | c->fpscr);
+}
+
+// --- floating-point fast paths ---------------------------------------------------
+// The common case of an arithmetic instruction carried inline: a finite
+// result from finite operands, where the routine's status work comes down to
+// FPRF (and the FR/FI clear of the multiplies). Anything else (a NaN, an
+// infinity, a zero divide, a denormal multiplier, the NI flush) goes to the
+// routine, which computes the instruction again from the same, unchanged
+// inputs. The steps are the routines' own (runtime/fp_common.h).
+using FpRoutine = void (*)(PpcContext*, uint8_t, uint8_t, uint8_t);
+enum class FpOp { Add, Sub, Mul, Div };
+
+template <FpOp op>
+QV_ALWAYS_INLINE double fp_compute(double a, double b) {
+  if constexpr (op == FpOp::Add) return a + b;
+  if constexpr (op == FpOp::Sub) return a - b;
+  if constexpr (op == FpOp::Mul) return a * b;
+  return a / b;
+}
+QV_ALWAYS_INLINE bool is_denormal(double d) {
+  const uint64_t b = fp::bits_of(d);
+  return fp::exponent_field(b) == 0 && (b & fp::FRACTION_MASK) != 0;
+}
+QV_ALWAYS_INLINE uint32_t with_fprf(uint32_t f, uint32_t code) { return (f & ~fp::fpscr::FPRF) | code << 12; }
+
+// fadd(s), fsub(s), fmul(s), fdiv(s): frD from ps0 of frA and frB (frC).
+template <FpOp op, bool single, FpRoutine routine>
+QV_ALWAYS_INLINE void fp_arith(PpcContext* c, uint8_t d, uint8_t a, uint8_t b) {
+  double y = c->ps0[b];
+  if constexpr (op == FpOp::Mul && single) {
+    if (QV_UNLIKELY(is_denormal(y))) return routine(c, d, a, b);
+    y = fp::round_multiplier(y);
+  }
+  const double r = fp_compute<op>(c->ps0[a], y);
+  uint32_t f = c->fpscr;
+  if (QV_UNLIKELY(!fp::is_finite(r) || (single && (f & fp::fpscr::NI)))) return routine(c, d, a, b);
+  if constexpr (single) {
+    const uint32_t s = std::bit_cast<uint32_t>(static_cast<float>(r));
+    c->ps0[d] = c->ps1[d] = widen(s);
+    f = with_fprf(f, fp::fprf_of_single(s));
+  } else {
+    c->ps0[d] = r;
+    f = with_fprf(f, fp::fprf_of_double(r));
+  }
+  if constexpr (op == FpOp::Mul) f &= ~(fp::fpscr::FR | fp::fpscr::FI);
+  c->fpscr = f;
+}
+
+// frsp of anything but a NaN, with NI clear: FI and XX from exactness, FR
+// from the rounded magnitude.
+QV_ALWAYS_INLINE void round_to_single(PpcContext* c, uint8_t d, uint8_t b) {
+  const double x = c->ps0[b];
+  uint32_t f = c->fpscr;
+  if (QV_UNLIKELY(fp::is_nan(x) || (f & fp::fpscr::NI))) return ppc_frsp(c, d, b);
+  const uint32_t s = std::bit_cast<uint32_t>(static_cast<float>(x));
+  const double y = widen(s);
+  f &= ~(fp::fpscr::FR | fp::fpscr::FI);
+  if (y != x) f = fp::fpscr_raise(f, fp::fpscr::XX) | fp::fpscr::FI;
+  if (fp::magnitude(fp::bits_of(y)) > fp::magnitude(fp::bits_of(x))) f |= fp::fpscr::FR;
+  c->ps0[d] = c->ps1[d] = y;
+  c->fpscr = with_fprf(f, fp::fprf_of_single(s));
+}
+
+// fcmpu/fcmpo of two ordered values: FPCC and the CR field, nothing raised.
+QV_ALWAYS_INLINE void fp_compare(PpcContext* c, uint8_t crf, double a, double b, bool ordered) {
+  if (QV_UNLIKELY(fp::is_nan(a) || fp::is_nan(b))) return ppc_fcmp(c, crf, a, b, ordered);
+  const uint32_t code = a < b ? 8u : a > b ? 4u : 2u;
+  c->fpscr = (c->fpscr & ~fp::fpscr::FPCC) | code << 12;
+  set_cr_field(c, crf, code);
+}
+
+// --- paired-single fast paths -----------------------------------------------------
+// One slot of a paired operation whose double result is finite: every operand
+// was finite, so the slot raises nothing and leaves FR and FI; with NI clear
+// its single is the host rounding. False sends the instruction to its routine.
+QV_ALWAYS_INLINE bool single_of_finite(double r, uint32_t f, uint32_t& s) {
+  s = std::bit_cast<uint32_t>(static_cast<float>(r));
+  return fp::is_finite(r) && !(f & fp::fpscr::NI);
+}
+QV_ALWAYS_INLINE void write_pair(PpcContext* c, uint8_t d, uint32_t s0, uint32_t s1) {
+  c->ps0[d] = widen(s0);
+  c->ps1[d] = widen(s1);
+  c->fpscr = with_fprf(c->fpscr, fp::fprf_of_single(s0));
+}
+// The product of a single-precision a and a multiplier rounded to 25 bits
+// is exact in double while it stays normal; then a * c + b rounded once is
+// the fused result. A double landing exactly half-way between two singles
+// needs the routine's correction.
+QV_ALWAYS_INLINE bool fused_exactly(double a, double c, double b, double& r) {
+  if ((fp::bits_of(a) & 0x1FFFFFFF) != 0 || is_denormal(c)) return false;
+  const double p = a * fp::round_multiplier(c);
+  const uint32_t e = fp::exponent_field(fp::bits_of(p));
+  r = p + b;
+  return e != 0 && e != 0x7FF && (fp::bits_of(r) & 0x1FFFFFFF) != 0x10000000;
+}
+
+enum class PsOp { Add, Sub, Mul, Madd, Msub };
+// One slot's double result, false when the fast path does not hold.
+template <PsOp op>
+QV_ALWAYS_INLINE bool ps_slot(double a, double b, double c, double& r) {
+  switch (op) {
+    case PsOp::Add: r = a + b; return true;
+    case PsOp::Sub: r = a - b; return true;
+    case PsOp::Mul:
+      if (is_denormal(c)) return false;
+      r = a * fp::round_multiplier(c);
+      return true;
+    case PsOp::Madd: return fused_exactly(a, c, b, r);
+    case PsOp::Msub: return fused_exactly(a, c, -b, r);
+  }
+  return false;
+}
+// Both slots inline, else the routine (given as a call that still holds
+// every input unchanged).
+template <PsOp op, bool negate, typename Routine>
+QV_ALWAYS_INLINE void ps_arith(PpcContext* c, uint8_t d, double a0, double b0, double c0, double a1, double b1,
+                               double c1, Routine routine) {
+  double r0, r1;
+  uint32_t s0, s1;
+  const uint32_t f = c->fpscr;
+  if (QV_UNLIKELY(!ps_slot<op>(a0, b0, c0, r0) || !ps_slot<op>(a1, b1, c1, r1) || !single_of_finite(r0, f, s0) ||
+                  !single_of_finite(r1, f, s1))) {
+    return routine();
+  }
+  if constexpr (negate) {
+    s0 ^= 0x80000000u;
+    s1 ^= 0x80000000u;
+  }
+  write_pair(c, d, s0, s1);
+}
+// ps_sum0 / ps_sum1: one slot is A0 + B1, the other C's slot rounded.
+template <bool sum0, typename Routine>
+QV_ALWAYS_INLINE void ps_sum(PpcContext* c, uint8_t d, double a0, double b1, double kept, Routine routine) {
+  uint32_t s, k;
+  const uint32_t f = c->fpscr;
+  if (QV_UNLIKELY(!single_of_finite(a0 + b1, f, s) || !single_of_finite(kept, f, k))) return routine();
+  if constexpr (sum0) {
+    write_pair(c, d, s, k);
+  } else {
+    write_pair(c, d, k, s);
+  }
+}
+
+// psq_l / psq_st of the float type with LSQE set: single loads and stores
+// of one or two elements; the routine serves every other case.
+QV_ALWAYS_INLINE bool quantized_float(const PpcContext* c, uint32_t gqr_field) {
+  return (c->hid2 & quantized::HID2_LSQE) && gqr_field == quantized::FLOAT;
+}
+template <bool w>
+QV_ALWAYS_INLINE void psq_load(PpcContext* c, uint8_t d, uint32_t ea, uint8_t i, uint32_t pc) {
+  if (QV_UNLIKELY(!quantized_float(c, quantized::load_type(c->gqr[i])))) return ppc_psq_l(c, d, ea, w, i, pc);
+  const double first = widen(static_cast<uint32_t>(guest_load(c, ea, 4)));
+  const double second = w ? 1.0 : widen(static_cast<uint32_t>(guest_load(c, ea + 4, 4)));
+  c->ps0[d] = first;
+  c->ps1[d] = second;
+}
+template <bool w>
+QV_ALWAYS_INLINE void psq_store(PpcContext* c, uint8_t s, uint32_t ea, uint8_t i, uint32_t pc) {
+  if (QV_UNLIKELY(!quantized_float(c, quantized::store_type(c->gqr[i])))) return ppc_psq_st(c, s, ea, w, i, pc);
+  guest_store(c, ea, 4, quantized::float_element_bits(c->ps0[s]));
+  if (!w) guest_store(c, ea + 4, 4, quantized::float_element_bits(c->ps1[s]));
 }
 
 // --- system -------------------------------------------------------------------

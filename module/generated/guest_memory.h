@@ -18,10 +18,12 @@
 #define QV_ALWAYS_INLINE inline __attribute__((always_inline))
 #define QV_COLD __attribute__((cold, noinline))
 #define QV_UNLIKELY(x) __builtin_expect(!!(x), 0)
+#define QV_LIKELY(x) __builtin_expect(!!(x), 1)
 #else
 #define QV_ALWAYS_INLINE inline
 #define QV_COLD
 #define QV_UNLIKELY(x) (x)
+#define QV_LIKELY(x) (x)
 #endif
 
 inline constexpr uint32_t GUEST_MIRROR_MASK = 0xBFFFFFFF;
@@ -38,21 +40,35 @@ QV_ALWAYS_INLINE bool fits(uint32_t off, uint32_t size, unsigned n) {
   return size >= n && off <= size - n;
 }
 
+// Guest memory is read and written through one union type. Every guest
+// access then aliases every other (the members overlap), while the
+// compiler can tell that none of them touches the guest state record:
+// registers the translated code holds in host registers stay there across
+// guest stores instead of being reloaded from the record after each.
+union HostCell {
+  uint8_t u8;
+  uint16_t u16;
+  uint32_t u32;
+  uint64_t u64;
+};
+
 QV_ALWAYS_INLINE uint64_t load_be(const uint8_t* p, unsigned n) {
+  const HostCell* c = reinterpret_cast<const HostCell*>(p);
   switch (n) {
-    case 1: return *p;
-    case 2: { uint16_t v; std::memcpy(&v, p, 2); return __builtin_bswap16(v); }
-    case 4: { uint32_t v; std::memcpy(&v, p, 4); return __builtin_bswap32(v); }
-    default: { uint64_t v; std::memcpy(&v, p, 8); return __builtin_bswap64(v); }
+    case 1: return c->u8;
+    case 2: return __builtin_bswap16(c->u16);
+    case 4: return __builtin_bswap32(c->u32);
+    default: return __builtin_bswap64(c->u64);
   }
 }
 
 QV_ALWAYS_INLINE void store_be(uint8_t* p, uint64_t value, unsigned n) {
+  HostCell* c = reinterpret_cast<HostCell*>(p);
   switch (n) {
-    case 1: *p = static_cast<uint8_t>(value); break;
-    case 2: { uint16_t v = __builtin_bswap16(static_cast<uint16_t>(value)); std::memcpy(p, &v, 2); break; }
-    case 4: { uint32_t v = __builtin_bswap32(static_cast<uint32_t>(value)); std::memcpy(p, &v, 4); break; }
-    default: { uint64_t v = __builtin_bswap64(value); std::memcpy(p, &v, 8); break; }
+    case 1: c->u8 = static_cast<uint8_t>(value); break;
+    case 2: c->u16 = __builtin_bswap16(static_cast<uint16_t>(value)); break;
+    case 4: c->u32 = __builtin_bswap32(static_cast<uint32_t>(value)); break;
+    default: c->u64 = __builtin_bswap64(value); break;
   }
 }
 
@@ -120,4 +136,49 @@ QV_ALWAYS_INLINE void guest_store(PpcContext* ctx, uint32_t ea, unsigned n, uint
     journal(journal_off, n);
   }
   store_be(host, value, n);
+}
+
+// --- the access path of translated code ------------------------------------------
+// Translated functions take a view of the windows when they start: the runner
+// changes the window fields only between dispatcher calls. When no address of
+// main RAM can also lie in the second window (RAM of at most 256 MiB, a second
+// window of at most 0xF0000000 bytes or none), the rule above always picks main
+// RAM for an access that fits there, so one bound check serves it. Everything
+// else (the second window, the slow callbacks, a reservation to clear, an
+// installed journal) takes the full rule on the record's fields, with pc stored
+// first for the callbacks; the view is then taken again.
+struct GuestView {
+  uint8_t* ram = nullptr;
+  uint32_t ram_size = 0;
+  bool ram_first = false;
+
+  explicit GuestView(const PpcContext* ctx)
+      : ram(ctx->ram_base), ram_size(ctx->ram_size),
+        ram_first(ram != nullptr && ram_size >= 8 && ram_size <= 0x10000000u &&
+                  (ctx->window2_base == nullptr || ctx->window2_size <= 0xF0000000u)) {}
+
+  QV_ALWAYS_INLINE uint8_t* ram_at(uint32_t ea, unsigned n) const {
+    const uint32_t off = (ea & GUEST_MIRROR_MASK) + GUEST_RAM_BIAS;
+    return QV_LIKELY(ram_first && off <= ram_size - n) ? ram + off : nullptr;
+  }
+};
+
+QV_ALWAYS_INLINE uint64_t guest_load(PpcContext* ctx, GuestView& view, uint32_t ea, unsigned n, uint32_t pc) {
+  if (const uint8_t* host = view.ram_at(ea, n)) return guest_memory_detail::load_be(host, n);
+  ctx->pc = pc;
+  const uint64_t value = guest_load(ctx, ea, n);
+  view = GuestView(ctx);
+  return value;
+}
+
+QV_ALWAYS_INLINE void guest_store(PpcContext* ctx, GuestView& view, uint32_t ea, unsigned n, uint64_t value,
+                                  uint32_t pc) {
+  uint8_t* host = view.ram_at(ea, n);
+  if (QV_LIKELY(host != nullptr && ctx->reservation_valid != 1 && mem_write_journal == nullptr)) {
+    guest_memory_detail::store_be(host, value, n);
+    return;
+  }
+  ctx->pc = pc;
+  guest_store(ctx, ea, n, value);
+  view = GuestView(ctx);
 }

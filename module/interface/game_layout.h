@@ -172,6 +172,21 @@ inline constexpr uint32_t kModuleListTail = 0x800030CC;
 // Guest data the enhancement hooks read (player pointer .. 2D half-width),
 // end exclusive: the main program's data and bss must cover it.
 inline constexpr Range kEnhancementData = {0x801C5820, 0x801FE6D0};
+namespace guest_data {
+inline constexpr uint32_t kPlayerPointer = 0x801C5820;   // u32, the player object
+inline constexpr uint32_t kStageFlags = 0x801CE3AC;      // u16, stage and area flags
+inline constexpr uint32_t kAreaRecords = 0x801CE3B4;     // four area records
+inline constexpr uint32_t kAreaRecordSize = 48;
+inline constexpr uint32_t kMusicGain = 0x801E28AC;       // two f32 each: music,
+inline constexpr uint32_t kVoiceGain = 0x801E28DC;       //   voice,
+inline constexpr uint32_t kSfxGain = 0x801E290C;         //   sound effects
+inline constexpr uint32_t kDisplayFlags = 0x801FD930;    // u32, bit 0x8 keeps the 4:3 layout
+inline constexpr uint32_t kFrameCounter = 0x801FD934;    // u32, the game's frame number
+inline constexpr uint32_t kScreenWidth = 0x801FDA20;     // f32, 2D screen width
+inline constexpr uint32_t kTagSalt2 = 0x801FDA74;        // u32s mixed into one draw path's tags
+inline constexpr uint32_t kTagSalt1 = 0x801FDA7C;
+inline constexpr uint32_t kHalfWidth2D = 0x801FE6CC;     // f32, the game's own 2D half-width
+}  // namespace guest_data
 
 // The one further special register the guest state record holds
 // (extra_spr): the write-gather pipe address register WPAR, which the
@@ -194,6 +209,14 @@ enum class Hook {
   WidescreenScaleRect,
   WidescreenScalePos,
   FpsTagEmit,         // fps_tag_hook with operation 4
+  // Inline sites (kInlineHookSites): their logic is compiled into the code.
+  NoclipCaptureStore,   // before a collision-callback bctrl: the capture pair
+  NoclipInlineFilter,   // after the tenth callback call: its wall filter
+  FullscreenQuadCorner, // an li of -320 or +320 loads -hw or +hw instead
+  Projection,           // before the projection set-up call: its r4
+  FpsTagPush,           // draw-tag operations in the matrix-stack routines
+  FpsTagSet,
+  FpsTagCombine,
 };
 
 struct HookSite {
@@ -241,11 +264,50 @@ inline constexpr std::array<HookSite, 34> kHookSites = {{
 // The noclip capture store stands before the collision-callback bctrl 4
 // bytes ahead of each captured filter site.
 inline constexpr uint32_t kCaptureStoreOffset = 4;
+// The tenth collision-callback bctrl, whose filter follows inline.
+inline constexpr uint32_t kInlineCaptureCall = 0x80126F00;
 // Inline widescreen sites: the projection set-up before the call of
-// 0x8019B0FC, and one full-screen quad corner loaded as an immediate.
+// 0x8019B0FC, and the full-screen quad corners loaded as immediates.
 inline constexpr uint32_t kProjectionSite = 0x8006F980;
 inline constexpr uint32_t kProjectionCallee = 0x8019B0FC;
 inline constexpr uint32_t kFullscreenQuadSite = 0x800708DC;
+inline constexpr uint32_t kFullscreenQuadSite2 = 0x800708E0;
+// The matrix-stack routines' inline draw-tag operations (their entries),
+// and the call of the combine routine whose tags are salted.
+inline constexpr uint32_t kMatrixPushSite = 0x80047D40;
+inline constexpr uint32_t kMatrixSetSite = 0x80047D80;
+inline constexpr uint32_t kMatrixCombineSite = 0x80047DC0;
+inline constexpr uint32_t kSaltedCombineCall = 0x80047F78;
+
+constexpr size_t captured_filter_count() {
+  size_t n = 0;
+  for (const HookSite& h : kHookSites) n += h.hook == Hook::NoclipCapturedWallFilter;
+  return n;
+}
+inline constexpr size_t kInlineHookSiteCount = captured_filter_count() + 8;
+constexpr std::array<HookSite, kInlineHookSiteCount> make_inline_hook_sites() {
+  std::array<HookSite, kInlineHookSiteCount> r{};
+  size_t n = 0;
+  for (const HookSite& h : kHookSites) {
+    if (h.hook == Hook::NoclipCapturedWallFilter) r[n++] = {h.pc - kCaptureStoreOffset, Hook::NoclipCaptureStore};
+  }
+  r[n++] = {kInlineCaptureCall, Hook::NoclipCaptureStore};
+  r[n++] = {kInlineCaptureCall + kCaptureStoreOffset, Hook::NoclipInlineFilter};
+  r[n++] = {kFullscreenQuadSite, Hook::FullscreenQuadCorner};
+  r[n++] = {kFullscreenQuadSite2, Hook::FullscreenQuadCorner};
+  r[n++] = {kProjectionSite, Hook::Projection};
+  r[n++] = {kMatrixPushSite, Hook::FpsTagPush};
+  r[n++] = {kMatrixSetSite, Hook::FpsTagSet};
+  r[n++] = {kMatrixCombineSite, Hook::FpsTagCombine};
+  return r;
+}
+inline constexpr std::array<HookSite, kInlineHookSiteCount> kInlineHookSites = make_inline_hook_sites();
+
+// The return addresses of the four calls of the punch routine that belong
+// to the player.
+inline constexpr std::array<uint32_t, 4> kPlayerPunchReturns = {0x8011CC14, 0x8011CC58, 0x8011CFE0, 0x8011D024};
+// The combine call whose tags get two more guest words mixed in.
+inline constexpr uint32_t kSaltedCombineReturn = kSaltedCombineCall + 4;
 // Guest routines the hooks stand in front of.
 inline constexpr uint32_t kMusicStartRoutine = 0x80176F64;
 inline constexpr uint32_t kDrawRectRoutine = 0x8019B524;

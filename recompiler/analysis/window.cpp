@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "analysis/hook_sites.h"
+
 namespace recomp {
 
 using ppc::Op;
@@ -81,10 +83,6 @@ WindowAnalysis analyse_window(const WindowSpec& spec, const GuestImage& image) {
   w.block_charge.assign(n, 0);
   w.run_length.assign(n, 0);
   if (n) w.block_start[0] = true;
-  for (const layout::HookSite& h : layout::kHookSites) {
-    if (w.contains(h.pc)) w.hooks.push_back(h);
-  }
-
   for (size_t i = 0; i < n; ++i) {
     const ppc::Insn& in = w.insns[i];
     if (ends_block(in) && i + 1 < n) w.block_start[i + 1] = true;
@@ -94,6 +92,7 @@ WindowAnalysis analyse_window(const WindowSpec& spec, const GuestImage& image) {
     }
     if (in.op == Op::b && in.LK() && i + 1 < n) w.return_sites.insert(w.pc(i + 1));
   }
+  w.hooks = place_hook_sites(w);
 
   for (size_t i = 0; i < n;) {
     size_t e = i + 1;

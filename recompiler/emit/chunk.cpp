@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "emit/hooks.h"
 #include "emit/scheme.h"
 #include "ppc/disasm.h"
 
@@ -13,12 +14,6 @@ namespace recomp {
 namespace {
 
 std::string h(uint32_t v) { return Emitter::hex(v); }
-
-// Where enhancement hooks will be placed: right after the pc store of their
-// site, before the guest instruction. Sites are only marked for now.
-void emit_hook_site(Emitter& e, const layout::HookSite& site) {
-  e.comment("enhancement hook site " + std::to_string(static_cast<int>(site.hook)));
-}
 
 void emit_listing_line(Emitter& e) {
   char buf[24];
@@ -30,6 +25,7 @@ std::string emit_loop_function(const WindowAnalysis& w, const Loop& loop) {
   std::string body;
   Emitter e(w, body);
   const size_t first = w.index(loop.head), last = w.index(loop.exit) - 1;
+  e.line("GuestView view(ctx);");
   e.line("for (;;) {");
   e.line("ctx->downcount -= " + std::to_string(loop.charge) + ";");
   e.line("ctx->pc = " + e.guest_pc(loop.head) + ";");
@@ -89,9 +85,9 @@ Body emit_body(const WindowAnalysis& w, size_t segment, size_t first, size_t las
     } else {
       body.code += Emitter::label_insn(pc) + ":\n";
     }
-    if (const layout::HookSite* site = w.hook_at(pc)) emit_hook_site(e, *site);
     emit_listing_line(e);
-    emit_instruction(e);
+    const layout::HookSite* site = w.hook_at(pc);
+    if (!site || !emit_hook_site(e, *site)) emit_instruction(e);
     body.uses_return_sites |= e.in.op == ppc::Op::bclr;
     if (const uint32_t run = w.run_length[i]) {
       char label[24];
@@ -150,7 +146,7 @@ std::string emit_segment(const WindowAnalysis& w, size_t segment) {
   const size_t first = segment * kSegmentInstructions;
   const size_t last = std::min(w.count(), first + kSegmentInstructions);
   const Body body = emit_body(w, segment, first, last);
-  std::string out = "void " + segment_name(w, segment) + "(PpcContext* ctx, bool* more) {\n  (void)more;\n";
+  std::string out = "void " + segment_name(w, segment) + "(PpcContext* ctx, bool* more) {\n  (void)more;\n  GuestView view(ctx);\n  (void)view;\n";
   out += entry_switch(w, first, last);
   if (body.uses_return_sites) out += return_site_switch(w, segment);
   return out + body.code + "}\n\n";

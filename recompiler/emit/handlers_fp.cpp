@@ -1,5 +1,7 @@
-// Scalar floating point: arithmetic through the runtime routines, moves and
-// FPSCR instructions inline. Every form starts with the MSR[FP] test; the
+// Scalar floating point: add, subtract, multiply, divide, frsp and the
+// compares inline for ordinary operands and through the runtime routines
+// otherwise; the rest through the routines; moves and FPSCR instructions
+// inline. Every form starts with the MSR[FP] test; the
 // record forms copy FPSCR[FX, FEX, VX, OX] to CR1.
 #include "emit/emitter.h"
 
@@ -12,10 +14,11 @@ std::string n(uint32_t v) { return std::to_string(v); }
 void finish(Emitter& e) {
   if (e.in.Rc()) e.line("guest::record_fp(ctx);");
 }
-// ppc_<routine>(ctx, frD, frA, frB or frC).
-void routine(Emitter& e, const char* name, uint32_t second) {
+// frD = frA op frB (frC): inline for finite results, else ppc_<routine>.
+void arithmetic(Emitter& e, const char* op, bool single, const char* routine, uint32_t second) {
   e.fp_test();
-  e.line(std::string(name) + "(ctx, " + n(e.in.rD()) + ", " + n(e.in.rA()) + ", " + n(second) + ");");
+  e.line(std::string("guest::fp_arith<guest::FpOp::") + op + ", " + (single ? "true" : "false") + ", " + routine +
+         ">(ctx, " + n(e.in.rD()) + ", " + n(e.in.rA()) + ", " + n(second) + ");");
   finish(e);
 }
 void multiply_add(Emitter& e, bool single, bool subtract, bool negate) {
@@ -36,14 +39,14 @@ void sign_op(Emitter& e, const std::string& op) {
 
 }  // namespace
 
-void emit_fadd(Emitter& e) { routine(e, "ppc_fadd", e.in.rB()); }
-void emit_fadds(Emitter& e) { routine(e, "ppc_fadds", e.in.rB()); }
-void emit_fsub(Emitter& e) { routine(e, "ppc_fsub", e.in.rB()); }
-void emit_fsubs(Emitter& e) { routine(e, "ppc_fsubs", e.in.rB()); }
-void emit_fdiv(Emitter& e) { routine(e, "ppc_fdiv", e.in.rB()); }
-void emit_fdivs(Emitter& e) { routine(e, "ppc_fdivs", e.in.rB()); }
-void emit_fmul(Emitter& e) { routine(e, "ppc_fmul", e.in.rC()); }
-void emit_fmuls(Emitter& e) { routine(e, "ppc_fmuls", e.in.rC()); }
+void emit_fadd(Emitter& e) { arithmetic(e, "Add", false, "ppc_fadd", e.in.rB()); }
+void emit_fadds(Emitter& e) { arithmetic(e, "Add", true, "ppc_fadds", e.in.rB()); }
+void emit_fsub(Emitter& e) { arithmetic(e, "Sub", false, "ppc_fsub", e.in.rB()); }
+void emit_fsubs(Emitter& e) { arithmetic(e, "Sub", true, "ppc_fsubs", e.in.rB()); }
+void emit_fdiv(Emitter& e) { arithmetic(e, "Div", false, "ppc_fdiv", e.in.rB()); }
+void emit_fdivs(Emitter& e) { arithmetic(e, "Div", true, "ppc_fdivs", e.in.rB()); }
+void emit_fmul(Emitter& e) { arithmetic(e, "Mul", false, "ppc_fmul", e.in.rC()); }
+void emit_fmuls(Emitter& e) { arithmetic(e, "Mul", true, "ppc_fmuls", e.in.rC()); }
 void emit_fmadd(Emitter& e) { multiply_add(e, false, false, false); }
 void emit_fmadds(Emitter& e) { multiply_add(e, true, false, false); }
 void emit_fmsub(Emitter& e) { multiply_add(e, false, true, false); }
@@ -75,7 +78,7 @@ void emit_fneg(Emitter& e) { sign_op(e, " ^ guest::kSignBit"); }
 void emit_fmr(Emitter& e) { sign_op(e, ""); }
 void emit_frsp(Emitter& e) {
   e.fp_test();
-  e.line("ppc_frsp(ctx, " + n(e.in.rD()) + ", " + n(e.in.rB()) + ");");
+  e.line("guest::round_to_single(ctx, " + n(e.in.rD()) + ", " + n(e.in.rB()) + ");");
   finish(e);
 }
 void emit_fctiw(Emitter& e) {
@@ -92,11 +95,11 @@ void emit_fctiwz(Emitter& e) {
 }
 void emit_fcmpu(Emitter& e) {
   e.fp_test();
-  e.line("ppc_fcmp(ctx, " + n(e.in.crfD()) + ", " + Emitter::ps0(e.in.rA()) + ", " + Emitter::ps0(e.in.rB()) + ", false);");
+  e.line("guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + Emitter::ps0(e.in.rA()) + ", " + Emitter::ps0(e.in.rB()) + ", false);");
 }
 void emit_fcmpo(Emitter& e) {
   e.fp_test();
-  e.line("ppc_fcmp(ctx, " + n(e.in.crfD()) + ", " + Emitter::ps0(e.in.rA()) + ", " + Emitter::ps0(e.in.rB()) + ", true);");
+  e.line("guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + Emitter::ps0(e.in.rA()) + ", " + Emitter::ps0(e.in.rB()) + ", true);");
 }
 void emit_mcrfs(Emitter& e) {
   e.fp_test();

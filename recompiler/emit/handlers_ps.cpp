@@ -1,5 +1,7 @@
-// Paired singles and quantized loads and stores. Arithmetic goes to the
-// runtime routines; moves, merges and selects are exact bit copies inline.
+// Paired singles and quantized loads and stores. Arithmetic runs inline for
+// finite operands and results and goes to the runtime routines otherwise
+// (division and the estimates always); float-type quantized transfers run
+// inline; moves, merges and selects are exact bit copies inline.
 #include "emit/emitter.h"
 
 namespace recomp {
@@ -15,6 +17,33 @@ void routine(Emitter& e, const std::string& name, const std::string& args) {
   e.line(name + "(ctx, " + n(e.in.rD()) + ", " + args + ");");
   finish(e);
 }
+// Inline for finite operands and results (guest::ps_arith), else the
+// routine. Slots: A, B, C of slot 0, then of slot 1, as C++ expressions.
+struct Slots {
+  std::string a0, b0, c0, a1, b1, c1;
+};
+void fast(Emitter& e, const std::string& op, bool negate, const Slots& v, const std::string& name,
+          const std::string& args) {
+  e.fp_test();
+  e.line("guest::ps_arith<guest::PsOp::" + op + ", " + (negate ? "true" : "false") + ">(ctx, " + n(e.in.rD()) + ", " +
+         v.a0 + ", " + v.b0 + ", " + v.c0 + ", " + v.a1 + ", " + v.b1 + ", " + v.c1 + ", [&] { " + name + "(ctx, " +
+         n(e.in.rD()) + ", " + args + "); });");
+  finish(e);
+}
+std::string A0(const Emitter& e) { return Emitter::ps0(e.in.rA()); }
+std::string A1(const Emitter& e) { return Emitter::ps1(e.in.rA()); }
+std::string B0(const Emitter& e) { return Emitter::ps0(e.in.rB()); }
+std::string B1(const Emitter& e) { return Emitter::ps1(e.in.rB()); }
+std::string C0(const Emitter& e) { return Emitter::ps0(e.in.rC()); }
+std::string C1(const Emitter& e) { return Emitter::ps1(e.in.rC()); }
+void sum(Emitter& e, bool sum0, const std::string& name) {
+  e.fp_test();
+  e.line(std::string("guest::ps_sum<") + (sum0 ? "true" : "false") + ">(ctx, " + n(e.in.rD()) + ", " + A0(e) + ", " +
+         B1(e) + ", " + (sum0 ? C1(e) : C0(e)) + ", [&] { " + name + "(ctx, " + n(e.in.rD()) + ", " + n(e.in.rA()) +
+         ", " + n(e.in.rC()) + ", " + n(e.in.rB()) + "); });");
+  finish(e);
+}
+
 std::string a_b(const Emitter& e) { return n(e.in.rA()) + ", " + n(e.in.rB()); }
 std::string a_c(const Emitter& e) { return n(e.in.rA()) + ", " + n(e.in.rC()); }
 std::string a_c_b(const Emitter& e) { return a_c(e) + ", " + n(e.in.rB()); }
@@ -37,7 +66,7 @@ void merge(Emitter& e, bool a_high, bool b_high) {
 void compare(Emitter& e, bool high, bool ordered) {
   e.fp_test();
   const auto slot = high ? Emitter::ps1 : Emitter::ps0;
-  e.line("ppc_fcmp(ctx, " + n(e.in.crfD()) + ", " + slot(e.in.rA()) + ", " + slot(e.in.rB()) + ", " +
+  e.line("guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + slot(e.in.rA()) + ", " + slot(e.in.rB()) + ", " +
          (ordered ? "true" : "false") + ");");
 }
 // Quantized transfers: the fast routines, then the pending test (LSQE clear
@@ -47,8 +76,8 @@ void quantized(Emitter& e, bool load, bool indexed, bool update) {
   const std::string base = update ? Emitter::r(e.in.rA()) : e.rA0();
   const std::string ea = indexed ? base + " + " + Emitter::r(e.in.rB()) : base + " + " + std::to_string(e.in.d12());
   e.line("{ const uint32_t ea = static_cast<uint32_t>(" + ea + ");");
-  e.line(std::string("  ") + (load ? "ppc_psq_l" : "ppc_psq_st") + "(ctx, " + n(e.in.rD()) + ", ea, " +
-         (e.in.W() ? "true" : "false") + ", " + n(e.in.I()) + ", " + e.here() + ");");
+  e.line(std::string("  ") + (load ? "guest::psq_load<" : "guest::psq_store<") + (e.in.W() ? "true" : "false") +
+         ">(ctx, " + n(e.in.rD()) + ", ea, " + n(e.in.I()) + ", " + e.here() + ");");
   e.line("  if (guest::exception_pending(ctx)) return;");
   if (update) e.line("  " + Emitter::r(e.in.rA()) + " = ea;");
   e.line("}");
@@ -56,20 +85,36 @@ void quantized(Emitter& e, bool load, bool indexed, bool update) {
 
 }  // namespace
 
-void emit_ps_add(Emitter& e) { routine(e, "ppc_ps_add", a_b(e)); }
-void emit_ps_sub(Emitter& e) { routine(e, "ppc_ps_sub", a_b(e)); }
-void emit_ps_mul(Emitter& e) { routine(e, "ppc_ps_mul", a_c(e)); }
-void emit_ps_muls0(Emitter& e) { routine(e, "ppc_ps_muls0", a_c(e)); }
-void emit_ps_madd(Emitter& e) { routine(e, "ppc_ps_madd_core", a_c_b(e) + ", false, false"); }
-void emit_ps_msub(Emitter& e) { routine(e, "ppc_ps_madd_core", a_c_b(e) + ", true, false"); }
-void emit_ps_nmadd(Emitter& e) { routine(e, "ppc_ps_madd_core", a_c_b(e) + ", false, true"); }
-void emit_ps_nmsub(Emitter& e) { routine(e, "ppc_ps_madd_core", a_c_b(e) + ", true, true"); }
-void emit_ps_madds0(Emitter& e) { routine(e, "ppc_ps_madds0", a_c_b(e)); }
-void emit_ps_madds1(Emitter& e) { routine(e, "ppc_ps_madds1", a_c_b(e)); }
-void emit_ps_sum0(Emitter& e) { routine(e, "ppc_ps_sum0", a_c_b(e)); }
+void emit_ps_add(Emitter& e) { fast(e, "Add", false, {A0(e), B0(e), "0.0", A1(e), B1(e), "0.0"}, "ppc_ps_add", a_b(e)); }
+void emit_ps_sub(Emitter& e) { fast(e, "Sub", false, {A0(e), B0(e), "0.0", A1(e), B1(e), "0.0"}, "ppc_ps_sub", a_b(e)); }
+void emit_ps_mul(Emitter& e) { fast(e, "Mul", false, {A0(e), "0.0", C0(e), A1(e), "0.0", C1(e)}, "ppc_ps_mul", a_c(e)); }
+void emit_ps_muls0(Emitter& e) {
+  fast(e, "Mul", false, {A0(e), "0.0", C0(e), A1(e), "0.0", C0(e)}, "ppc_ps_muls0", a_c(e));
+}
+void emit_ps_muls1(Emitter& e) {
+  fast(e, "Mul", false, {A0(e), "0.0", C1(e), A1(e), "0.0", C1(e)}, "ppc_ps_muls1", a_c(e));
+}
+void emit_ps_madd(Emitter& e) {
+  fast(e, "Madd", false, {A0(e), B0(e), C0(e), A1(e), B1(e), C1(e)}, "ppc_ps_madd_core", a_c_b(e) + ", false, false");
+}
+void emit_ps_msub(Emitter& e) {
+  fast(e, "Msub", false, {A0(e), B0(e), C0(e), A1(e), B1(e), C1(e)}, "ppc_ps_madd_core", a_c_b(e) + ", true, false");
+}
+void emit_ps_nmadd(Emitter& e) {
+  fast(e, "Madd", true, {A0(e), B0(e), C0(e), A1(e), B1(e), C1(e)}, "ppc_ps_madd_core", a_c_b(e) + ", false, true");
+}
+void emit_ps_nmsub(Emitter& e) {
+  fast(e, "Msub", true, {A0(e), B0(e), C0(e), A1(e), B1(e), C1(e)}, "ppc_ps_madd_core", a_c_b(e) + ", true, true");
+}
+void emit_ps_madds0(Emitter& e) {
+  fast(e, "Madd", false, {A0(e), B0(e), C0(e), A1(e), B1(e), C0(e)}, "ppc_ps_madds0", a_c_b(e));
+}
+void emit_ps_madds1(Emitter& e) {
+  fast(e, "Madd", false, {A0(e), B0(e), C1(e), A1(e), B1(e), C1(e)}, "ppc_ps_madds1", a_c_b(e));
+}
+void emit_ps_sum0(Emitter& e) { sum(e, true, "ppc_ps_sum0"); }
+void emit_ps_sum1(Emitter& e) { sum(e, false, "ppc_ps_sum1"); }
 void emit_ps_div(Emitter& e) { routine(e, "ppc_ps_div", a_b(e)); }
-void emit_ps_muls1(Emitter& e) { routine(e, "ppc_ps_muls1", a_c(e)); }
-void emit_ps_sum1(Emitter& e) { routine(e, "ppc_ps_sum1", a_c_b(e)); }
 void emit_ps_res(Emitter& e) { routine(e, "ppc_ps_res", n(e.in.rB())); }
 void emit_ps_rsqrte(Emitter& e) { routine(e, "ppc_ps_rsqrte", n(e.in.rB())); }
 

@@ -34,6 +34,8 @@ class ModuleLibrary {
   ModuleLibrary& operator=(const ModuleLibrary&) = delete;
 
   const ModuleExports& exports() const { return exports_; }
+  // The address of a data export; throws ModuleError when it is missing.
+  void* data_symbol(const char* name) const { return symbol(name); }
   const std::filesystem::path& file() const { return file_; }
 
  private:

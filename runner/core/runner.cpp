@@ -69,6 +69,8 @@ Runner::Runner(const RunnerOptions& options) : options_(options) {
   module_ = std::make_unique<ModuleLibrary>(options.module_file);
   descriptor_ = module_->exports().get_module();
   if (descriptor_ == nullptr) throw SetupError("the module returned no descriptor");
+  settings_ = bind_module_settings(*module_);
+  if (const std::string error = settings_.apply(options.module_settings); !error.empty()) throw SetupError(error);
 
   std::vector<uint8_t> boot_bin;
   std::optional<std::string> disc_id;
@@ -87,6 +89,7 @@ Runner::Runner(const RunnerOptions& options) : options_(options) {
   machine_ = std::make_unique<GuestMachine>(config);
   machine_->set_sys_insn_handler(&carry_out_system_instruction);
   console_ = std::make_unique<Console>(*machine_, options.console_echo, options.on_title_exit);
+  fifo_ = std::make_unique<GxFifo>(*machine_);
 
   boot_low_memory(boot_bin);
   uint32_t entry = 0;

@@ -14,7 +14,9 @@
 #include "core/console.h"
 #include "core/dispatch_loop.h"
 #include "core/guest_machine.h"
+#include "core/gx_fifo.h"
 #include "core/module_library.h"
+#include "core/module_settings.h"
 #include "core/rel_loader.h"
 
 namespace vorrek {
@@ -34,6 +36,8 @@ struct RunnerOptions {
   std::filesystem::path vector_image;
   int64_t budget = 20000;
   uint64_t max_dispatches = 0;  // 0: no bound
+  // Written into the module's data exports before the start (module_settings.h).
+  std::string module_settings;
   std::function<void(char)> console_echo;
   // Warnings that do not stop the run (a relocatable-module window whose
   // bytes in RAM differ from what the module expects); stderr when unset.
@@ -69,6 +73,8 @@ class Runner {
   const ModuleDescriptor& descriptor() const { return *descriptor_; }
   ModuleLibrary& module() { return *module_; }
   GuestMachine& machine() { return *machine_; }
+  const ModuleSettings& settings() const { return settings_; }
+  const GxFifo& gx_fifo() const { return *fifo_; }
   // The relocatable modules as linked before the start, and the windows of
   // their code whose bytes differ from what the module expects.
   const std::vector<LoadedModule>& rel_modules() const { return rel_modules_; }
@@ -83,6 +89,8 @@ class Runner {
   const ModuleDescriptor* descriptor_ = nullptr;
   std::unique_ptr<GuestMachine> machine_;
   std::unique_ptr<Console> console_;
+  std::unique_ptr<GxFifo> fifo_;
+  ModuleSettings settings_;
   std::vector<LoadedModule> rel_modules_;
   std::vector<WindowHashMismatch> rel_hash_mismatches_;
   ExceptionLog exceptions_;

@@ -113,6 +113,7 @@ int run(const std::vector<std::string>& args) {
   options.game_dir = vorrek::utf8_path(cl.game);
   options.module_file = vorrek::utf8_path(cl.module);
   options.console_echo = echo;
+  if (const char* settings = std::getenv("VORREK_MODULE_SETTINGS")) options.module_settings = settings;
   if (keep_running) options.on_title_exit = [&session](uint32_t status) { session.title_exited(status); };
   try {
     vorrek::Runner runner(options);

@@ -1,12 +1,26 @@
 # Checks the built module: it exports exactly the names the runner binds, and
 # it holds no static initialisers (loading it must run none of our code).
 # Arguments: MODULE, NM, OBJDUMP, FORMAT (elf or pe).
+# The five functions and the twelve data objects the runner binds.
 set(expected
   ostrel_expected_chunk_hash
   ostrel_rel_symbol
   ostrel_runtime_pc_module
   ppc_set_mem_write_journal
-  staticrecomp_get_module)
+  staticrecomp_get_module
+  ostrel_audio_music
+  ostrel_audio_mute_pause_music
+  ostrel_audio_sfx
+  ostrel_audio_voice
+  ostrel_audio_voice_fid
+  ostrel_cheat_collect_all
+  ostrel_cheat_jump_percent
+  ostrel_cheat_noclip
+  ostrel_cheat_super_punch
+  ostrel_cheat_unlock_stages
+  ostrel_fps_tagging
+  ostrel_fullscreen_half_width)
+list(SORT expected)
 
 if(FORMAT STREQUAL "pe")
   execute_process(COMMAND ${OBJDUMP} -p ${MODULE} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)

@@ -55,19 +55,19 @@ TEST(MainDol, DataAndBssLieAboveTheTextAndCoverTheEnhancementData) {
   EXPECT_GE(dol.bss_address + dol.bss_size, layout::kEnhancementData.end);
 }
 
-TEST(MainDol, HookSitesAndTheCodeBesideThemArePadding) {
+// Every enhancement site, and every routine a hook stands in front of, lies
+// in the code of the title's site routines.
+TEST(MainDol, HookSitesHoldTheSiteRoutines) {
   const formats::Dol dol = read_main_dol();
-  std::set<uint32_t> reserved = {layout::kProjectionSite, layout::kProjectionCallee,
-                                 layout::kFullscreenQuadSite, layout::kMusicStartRoutine,
-                                 layout::kDrawRectRoutine, layout::kDrawPosRoutine};
-  for (const layout::HookSite& h : layout::kHookSites) {
-    reserved.insert(h.pc);
-    if (h.hook == layout::Hook::NoclipCapturedWallFilter) reserved.insert(h.pc - layout::kCaptureStoreOffset);
-  }
-  for (uint32_t pc : reserved) {
-    uint32_t word = 1;
+  std::set<uint32_t> sites = {layout::kProjectionCallee, layout::kMusicStartRoutine, layout::kDrawRectRoutine,
+                              layout::kDrawPosRoutine, layout::kPlayerPunchReturns[0] - 4,
+                              layout::kSaltedCombineCall};
+  for (const layout::HookSite& h : layout::kHookSites) sites.insert(h.pc);
+  for (const layout::HookSite& h : layout::kInlineHookSites) sites.insert(h.pc);
+  for (uint32_t pc : sites) {
+    uint32_t word = 0;
     ASSERT_TRUE(dol_word(dol, pc, word)) << std::hex << pc;
-    EXPECT_EQ(word, 0u) << "code at reserved address 0x" << std::hex << pc;
+    EXPECT_NE(word, 0u) << "no code at the site 0x" << std::hex << pc;
   }
 }
 

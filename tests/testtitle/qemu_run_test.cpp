@@ -47,11 +47,14 @@ TEST(ExpectedOutput, IsTheQemuTextThenTheConsoleOnlyLines) {
   const std::string expected = read_text(kDir + "/expected_output.txt");
   ASSERT_EQ(expected.compare(0, qemu.size(), qemu), 0);
   const std::vector<std::string> rest = lines_of(expected.substr(qemu.size()));
-  ASSERT_EQ(rest.size(), PAIRED_OUT_WORDS / PAIRED_WORDS_PER_LINE + 4);
+  constexpr size_t kEnhancementLines = 9;  // cheats, noclip, audio, widescreen, four HUD, pos
+  const size_t paired = PAIRED_OUT_WORDS / PAIRED_WORDS_PER_LINE;
+  ASSERT_EQ(rest.size(), paired + 4 + kEnhancementLines);
   EXPECT_EQ(rest[0].rfind("paired 0:", 0), 0u);
-  EXPECT_EQ(rest[rest.size() - 4], LINE_SYSCALL_OK);
-  EXPECT_EQ(rest[rest.size() - 3], LINE_REALMODE_OK);
-  EXPECT_EQ(rest[rest.size() - 2], LINE_PROGRAM_OK);
+  EXPECT_EQ(rest[paired], LINE_SYSCALL_OK);
+  EXPECT_EQ(rest[paired + 1], LINE_REALMODE_OK);
+  EXPECT_EQ(rest[paired + 2], LINE_PROGRAM_OK);
+  for (size_t i = paired + 3; i < rest.size() - 1; ++i) EXPECT_EQ(rest[i].rfind("enhance ", 0), 0u) << rest[i];
   EXPECT_EQ(rest.back(), LINE_DONE);
 }
 

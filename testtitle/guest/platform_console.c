@@ -133,6 +133,8 @@ void platform_checks(void) {
             (seen[6] & SRR1_PROGRAM_REASONS) == SRR1_ILLEGAL,
         LINE_PROGRAM_OK, "program exception", seen, 7);
 
+  run_enhancement_checks();
+
   if (title_failures) {
     con_printf("testtitle: done with %d failures\n", title_failures);
   } else {

@@ -48,7 +48,7 @@ _start:
 	mtspr SPR_HID2,r3
 	bl clear_bss
 	bl install_exception_vectors
-	bl title_main
+	bl console_main
 	lis r4,VORREK_CONSOLE_EXIT@ha
 	stw r3,VORREK_CONSOLE_EXIT@l(r4)
 .Lpark:

@@ -19,6 +19,8 @@ void platform_run_modules(void);
 /* What only the console can run (paired singles, system instructions,
    exceptions); nothing in the Linux build. */
 void platform_checks(void);
+/* enhancements.c (console build): the routines at the enhancement hook sites. */
+void run_enhancement_checks(void);
 
 /* title_main.c */
 int title_main(void);

@@ -3,7 +3,7 @@
    pinned to fixed addresses by the generated placement fragments, zero
    padding everywhere else in the code ranges, then read-only data (with the
    exception vector code the boot code installs), data and bss, the bss
-   reaching over the guest data the enhancements read. */
+   starting with the guest data the enhancements read. */
 OUTPUT_FORMAT("elf32-powerpc")
 OUTPUT_ARCH(powerpc:common)
 ENTRY(_start)
@@ -30,10 +30,12 @@ SECTIONS {
   } :data =0
   .bss (NOLOAD) : {
     _bss_start = .;
+    /* The game data the enhancements read lies at fixed addresses: the
+       title's own variables come after it. */
+    _bss_game_data = ABSOLUTE(.);
+    . += ALIGN(ENHANCEMENT_DATA_END, 32) - _bss_game_data;
     *(.sbss .sbss.* .bss .bss.* COMMON)
     . = ALIGN(32);
-    _bss_used = ABSOLUTE(.);
-    . += _bss_used < ENHANCEMENT_DATA_END ? ALIGN(ENHANCEMENT_DATA_END, 32) - _bss_used : 0;
     _bss_end = ABSOLUTE(.);
   } :bss
   /* Call stubs the linker would add; the title must need none. */

@@ -12,10 +12,12 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface/game_layout.h"
@@ -52,6 +54,86 @@ std::set<uint32_t> reserved_addresses() {
                      layout::kMusicStartRoutine, layout::kDrawRectRoutine, layout::kDrawPosRoutine}) {
     r.insert(a);
   }
+  return r;
+}
+
+// The guest header's name of a hook kind: SITE_<name>_<n> is the pc of its
+// n-th site in table order.
+const char* site_name(layout::Hook h) {
+  using layout::Hook;
+  switch (h) {
+    case Hook::CheatPlayerTick: return "CHEAT_TICK";
+    case Hook::CheatSuperPunch: return "PUNCH";
+    case Hook::CheatJump: return "JUMP";
+    case Hook::NoclipWallFilter: return "WALL";
+    case Hook::NoclipCapturedWallFilter: return "CAPTURED";
+    case Hook::AudioVolumeTick: return "AUDIO_TICK";
+    case Hook::SoundStart: return "SOUND_START";
+    case Hook::MusicStart: return "MUSIC_START";
+    case Hook::WidescreenShiftX: return "SHIFT_X";
+    case Hook::WidescreenEdgeOffset: return "EDGE_OFFSET";
+    case Hook::WidescreenShiftXFloat: return "SHIFT_X_FLOAT";
+    case Hook::WidescreenScaleRect: return "SCALE_RECT";
+    case Hook::WidescreenScalePos: return "SCALE_POS";
+    case Hook::FpsTagEmit: return "TAG_EMIT";
+    case Hook::NoclipCaptureStore: return "CAPTURE_STORE";
+    case Hook::NoclipInlineFilter: return "INLINE_FILTER";
+    case Hook::FullscreenQuadCorner: return "QUAD_CORNER";
+    case Hook::Projection: return "PROJECTION";
+    case Hook::FpsTagPush: return "TAG_PUSH";
+    case Hook::FpsTagSet: return "TAG_SET";
+    case Hook::FpsTagCombine: return "TAG_COMBINE";
+  }
+  return "UNKNOWN";
+}
+
+// Every site of both tables as (define name, pc).
+std::vector<std::pair<std::string, uint32_t>> named_sites() {
+  std::vector<std::pair<std::string, uint32_t>> r;
+  std::map<std::string, int> seen;
+  auto add = [&](const layout::HookSite& h) {
+    const std::string base = site_name(h.hook);
+    r.emplace_back("SITE_" + base + "_" + std::to_string(seen[base]++), h.pc);
+  };
+  for (const layout::HookSite& h : layout::kHookSites) add(h);
+  for (const layout::HookSite& h : layout::kInlineHookSites) add(h);
+  return r;
+}
+
+// The test title's routines at the hook sites (enhancement_sites.S): each
+// section .pinned.enh_<name> defines enh_<name>_anchor, the offset of the
+// instruction pinned at the address; every site lies inside one of them.
+std::vector<std::pair<std::string, uint32_t>> site_routines() {
+  std::vector<std::pair<std::string, uint32_t>> r;
+  std::map<std::string, uint32_t> site;
+  for (const auto& [name, pc] : named_sites()) site[name] = pc;
+  auto pin = [&](const std::string& routine, uint32_t pc) { r.emplace_back(routine, pc); };
+  pin("player_update", site["SITE_CHEAT_TICK_0"]);
+  pin("punch", site["SITE_PUNCH_0"]);
+  pin("player_punch", layout::kPlayerPunchReturns[0] - 4);
+  pin("jump", site["SITE_JUMP_0"]);
+  pin("wall_query", site["SITE_WALL_0"]);
+  for (int k = 0; k < 10; ++k) pin("captured_" + std::to_string(k), site["SITE_CAPTURE_STORE_" + std::to_string(k)]);
+  pin("mixer_update", site["SITE_AUDIO_TICK_0"]);
+  pin("sound_start", site["SITE_SOUND_START_0"]);
+  pin("start_music", site["SITE_MUSIC_START_0"]);
+  pin("music_routine", layout::kMusicStartRoutine);
+  pin("shift_x_0", site["SITE_SHIFT_X_0"]);
+  pin("shift_x_1", site["SITE_SHIFT_X_1"]);
+  pin("edge", site["SITE_EDGE_OFFSET_0"]);
+  pin("shift_x_float", site["SITE_SHIFT_X_FLOAT_0"]);
+  for (int k = 0; k < 4; ++k) pin("hud_" + std::to_string(k), site["SITE_SCALE_RECT_" + std::to_string(k)]);
+  for (int k = 4; k < 7; ++k) pin("pos_" + std::to_string(k), site["SITE_SCALE_POS_" + std::to_string(k)]);
+  pin("draw_routines", layout::kDrawPosRoutine);
+  pin("quad", site["SITE_QUAD_CORNER_0"]);
+  pin("projection", site["SITE_PROJECTION_0"]);
+  pin("projection_routine", layout::kProjectionCallee);
+  pin("draw_a", site["SITE_TAG_EMIT_0"]);
+  pin("draw_b", site["SITE_TAG_EMIT_1"]);
+  pin("mtx_push", site["SITE_TAG_PUSH_0"]);
+  pin("mtx_set", site["SITE_TAG_SET_0"]);
+  pin("mtx_combine", site["SITE_TAG_COMBINE_0"]);
+  pin("salted_combine", layout::kSaltedCombineCall);
   return r;
 }
 
@@ -137,6 +219,28 @@ std::string guest_header() {
   h << "\n/* The chain at the marked store addresses: store i writes MARKED_STORE_VALUE(i). */\n";
   h << "#define MARKED_STORE_COUNT " << store_count() << "\n";
   h << "#define MARKED_STORE_VALUE(i) (" << hex(kStoreValueBase) << " + (i) % " << kStoreRegisters << ")\n";
+  h << "\n/* The enhancement hook sites and the guest data the hooks read. */\n";
+  for (const auto& [name, pc] : named_sites()) def(name.c_str(), pc);
+  def("PUNCH_RETURN", layout::kPlayerPunchReturns[0]);
+  def("SALTED_COMBINE_CALL", layout::kSaltedCombineCall);
+  def("MUSIC_ROUTINE", layout::kMusicStartRoutine);
+  def("DRAW_RECT_ROUTINE", layout::kDrawRectRoutine);
+  def("DRAW_POS_ROUTINE", layout::kDrawPosRoutine);
+  def("PROJECTION_ROUTINE", layout::kProjectionCallee);
+  namespace gd = layout::guest_data;
+  def("GD_PLAYER_POINTER", gd::kPlayerPointer);
+  def("GD_STAGE_FLAGS", gd::kStageFlags);
+  def("GD_AREA_RECORDS", gd::kAreaRecords);
+  def("GD_AREA_RECORD_SIZE", gd::kAreaRecordSize);
+  def("GD_MUSIC_GAIN", gd::kMusicGain);
+  def("GD_VOICE_GAIN", gd::kVoiceGain);
+  def("GD_SFX_GAIN", gd::kSfxGain);
+  def("GD_DISPLAY_FLAGS", gd::kDisplayFlags);
+  def("GD_FRAME_COUNTER", gd::kFrameCounter);
+  def("GD_SCREEN_WIDTH", gd::kScreenWidth);
+  def("GD_TAG_SALT1", gd::kTagSalt1);
+  def("GD_TAG_SALT2", gd::kTagSalt2);
+  def("GD_HALF_WIDTH_2D", gd::kHalfWidth2D);
   h << "\n#endif\n";
   return h.str();
 }
@@ -238,6 +342,16 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < runs.size(); ++i) {
       text.push_back({runs[i].start, run_section(runs[i].start), i == 0 ? "marked_stores_anchor" : ""});
     }
+    // The site routines own the sites: no other code may cover them.
+    std::set<uint32_t> text_reserved = reserved;
+    for (const auto& [name, pc] : site_routines()) {
+      text.push_back({pc, ".pinned.enh_" + name, "enh_" + name + "_anchor"});
+    }
+    for (const auto& [name, pc] : named_sites()) text_reserved.erase(pc);
+    for (uint32_t a : {layout::kProjectionCallee, layout::kMusicStartRoutine, layout::kDrawRectRoutine,
+                       layout::kDrawPosRoutine}) {
+      text_reserved.erase(a);
+    }
 
     write_file(dir + "/guest_layout.h", guest_header());
     write_file(dir + "/layout_symbols.ld",
@@ -250,7 +364,7 @@ int main(int argc, char** argv) {
     write_file(dir + "/marked_stores.S", marked_stores_source(runs));
     write_file(dir + "/placements_init.ld", placements(layout::kInitSection, init, reserved, ""));
     write_file(dir + "/placements_text.ld",
-               placements(layout::kMainText, text, reserved, "*(.text .text.*)"));
+               placements(layout::kMainText, text, text_reserved, "*(.text .text.*)"));
     // Module 5 holds the word-fill loop at its fixed link-time address.
     for (const layout::RelModule& m : layout::kRelModules) {
       std::string frag = "/* Generated by layout_export. */\n";
