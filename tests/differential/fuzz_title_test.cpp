@@ -166,6 +166,25 @@ TEST(FuzzTitle, UsesEveryComparedFormAndEveryConstruct) {
   }
 }
 
+// The module runs enhancement hooks at the game's fixed pcs; code there
+// would not be the program the emulator runs.
+TEST(FuzzTitle, LeavesEveryEnhancementSiteEmpty) {
+  const fuzz::FuzzTitle title = fuzz::build_title({4, 98, 0});
+  const std::vector<fuzz::CodeRange> sites = fuzz::enhancement_ranges();
+  ASSERT_GT(sites.size(), 40u);
+  for (const fuzz::CodeRange& s : sites) {
+    if (s.start < fuzz::kCodeStart || s.end > fuzz::kCodeEnd) continue;
+    for (uint32_t pc = s.start; pc < s.end; pc += 4) EXPECT_EQ(text_word(title, pc), 0u) << std::hex << pc;
+  }
+  for (const fuzz::ProgramInfo& p : title.programs) {
+    for (const fuzz::CodeRange& r : p.code) {
+      for (const fuzz::CodeRange& s : sites) {
+        EXPECT_FALSE(r.start < s.end && s.start < r.end) << std::hex << "code " << r.start << " at site " << s.start;
+      }
+    }
+  }
+}
+
 TEST(FuzzTitle, EveryProgramEndsInTheEmulatorStoringOnlyToScratch) {
   const fuzz::FuzzTitle title = fuzz::build_title({11, 8, 0});
   const formats::Result<std::vector<uint8_t>> dol = formats::write_dol(title.dol);

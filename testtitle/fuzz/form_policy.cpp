@@ -23,8 +23,8 @@ constexpr const char* kEstimate = "Gekko table estimates; the emulator computes 
 constexpr const char* kExceptions =
     "enter or leave an exception, which the runner services (exception unit tests)";
 constexpr const char* kSegments =
-    "segment registers: the emulator's interface cannot set them, so the two machines "
-    "cannot start equal";
+    "segment registers are not in the compared state (the emulator's register interface has "
+    "none); translated code moves them as plain fields of the record";
 
 FormPolicy by_unit(Unit unit) {
   switch (unit) {

@@ -65,6 +65,11 @@ static_assert(sizeof kConstants <= kJumpTables - kConstantPool);
 inline constexpr uint32_t kCodeStart = layout::kMainText.start;
 inline constexpr uint32_t kCodeEnd = layout::kMainText.end;
 
+// The module runs enhancement hooks at fixed guest pcs of the game's code
+// (and reads the routines they stand before): no program code may lie
+// within this distance of any of them.
+inline constexpr uint32_t kEnhancementMargin = 0x20;
+
 // f0-f15 start every program holding values a single can represent exactly;
 // f16-f31 hold any double.
 inline constexpr int kSingleFprCount = 16;

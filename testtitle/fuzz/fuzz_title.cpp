@@ -24,12 +24,13 @@ struct Pending {
   size_t program;
 };
 
-// Places programs one after another into [start, limit); jump tables go to
-// the shared table cursor.
+// Places programs one after another into [start, limit), leaving out the
+// enhancement ranges; jump tables go to the shared table cursor.
 class Placer {
  public:
   Placer(Assembly& a, uint32_t start, uint32_t limit, uint32_t& table_cursor)
-      : a_(a), limit_(limit), cursor_(start), start_(start), table_cursor_(table_cursor) {}
+      : a_(a), limit_(limit), cursor_(start), start_(start), table_cursor_(table_cursor),
+        reserved_(enhancement_ranges()) {}
 
   // Places the program's pieces when they fit; false leaves it unplaced.
   bool place(const GeneratedProgram& p, std::vector<ProgramInfo>& programs, ppc::Rng& rng) {
@@ -37,12 +38,15 @@ class Placer {
     for (int piece : p.near_pieces) code += static_cast<uint32_t>(a_.size(piece));
     for (int piece : p.far_pieces) code += static_cast<uint32_t>(a_.size(piece));
     const uint32_t tables = kTableSize * static_cast<uint32_t>(p.table_pieces.size());
-    if (cursor_ + code + pending_bytes_ > limit_ || table_cursor_ + tables > kTableAreaEnd) return false;
+    // Room for the skipped ranges too, at most one per piece.
+    const uint32_t pieces = static_cast<uint32_t>(1 + p.near_pieces.size() + p.far_pieces.size() + pending_.size());
+    const uint32_t skips = pieces * (2 * kEnhancementMargin + 4);
+    if (cursor_ + code + pending_bytes_ + skips > limit_ || table_cursor_ + tables > kTableAreaEnd) return false;
 
     ProgramInfo info;
-    info.start = cursor_;
     info.budget = p.budget;
     append(p.main_piece, info);
+    info.start = a_.address(p.main_piece);
     for (int piece : p.near_pieces) append(piece, info);
     info.end = a_.label_address(p.end);
     for (int piece : p.table_pieces) {
@@ -73,8 +77,11 @@ class Placer {
 
  private:
   void append(int piece, ProgramInfo& info) {
-    a_.place(piece, cursor_);
     const uint32_t size = static_cast<uint32_t>(a_.size(piece));
+    for (const CodeRange& r : reserved_) {
+      if (cursor_ < r.end && r.start < cursor_ + size) cursor_ = r.end;
+    }
+    a_.place(piece, cursor_);
     if (size) info.code.push_back({cursor_, cursor_ + size});
     cursor_ += size;
   }
@@ -90,6 +97,7 @@ class Placer {
   uint32_t cursor_;
   uint32_t start_;
   uint32_t& table_cursor_;
+  std::vector<CodeRange> reserved_;
   std::vector<Pending> pending_;
   uint32_t pending_bytes_ = 0;
 };
@@ -136,6 +144,17 @@ void copy_code(const Assembly& a, const std::vector<GeneratedProgram>& placed, f
 }
 
 }  // namespace
+
+std::vector<CodeRange> enhancement_ranges() {
+  std::vector<uint32_t> at = {layout::kMusicStartRoutine, layout::kDrawRectRoutine, layout::kDrawPosRoutine,
+                              layout::kProjectionCallee};
+  for (const layout::HookSite& h : layout::kHookSites) at.push_back(h.pc);
+  for (const layout::HookSite& h : layout::kInlineHookSites) at.push_back(h.pc);
+  std::sort(at.begin(), at.end());
+  std::vector<CodeRange> r;
+  for (uint32_t pc : at) r.push_back({pc - kEnhancementMargin, pc + 4 + kEnhancementMargin});
+  return r;
+}
 
 FuzzTitle build_title(const TitleOptions& options) {
   const uint32_t windows = std::clamp<uint32_t>(options.windows, 1, layout::kMainWindowCount);

@@ -49,6 +49,11 @@ struct FuzzTitle {
 
 FuzzTitle build_title(const TitleOptions& options);
 
+// The guest code the fuzz title leaves empty: every enhancement site and the
+// routines the enhancements stand before, with kEnhancementMargin around
+// each, sorted.
+std::vector<CodeRange> enhancement_ranges();
+
 inline constexpr const char* kManifestName = "fuzz_programs.txt";
 
 // Writes <game_dir>/sys/main.dol, <game_dir>/fuzz_programs.txt and the
