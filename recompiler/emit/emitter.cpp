@@ -212,10 +212,35 @@ constexpr Handler kHandlers[] = {
 static_assert(std::size(kHandlers) == ppc::kFormCount);
 }  // namespace
 
+
+#ifdef QUORVALE_TEST_FAULT
+namespace {
+ppc::Op g_test_fault = ppc::Op::illegal;
+
+// The general register an integer form writes: rA for the logic forms, rD otherwise.
+uint32_t result_register(const ppc::Insn& in) {
+  return in.form().operands.starts_with("rA") ? in.rA() : in.rD();
+}
+}  // namespace
+
+bool set_test_fault(ppc::Op op) {
+  const ppc::Form& f = ppc::form_of(op);
+  if (f.unit != ppc::Unit::Int || !(f.operands.starts_with("rD") || f.operands.starts_with("rA"))) return false;
+  g_test_fault = op;
+  return true;
+}
+#endif
+
 void emit_instruction(Emitter& e) {
   if (!e.in.legal()) return e.illegal();
   kHandlers[static_cast<size_t>(e.in.op)](e);
   e.check_symbol_used();
+#ifdef QUORVALE_TEST_FAULT
+  if (e.in.op == g_test_fault) {
+    const uint32_t n = result_register(e.in);
+    e.set_gpr(n, "(" + e.gpr(n) + " ^ 1u)");  // deliberately wrong: test fault
+  }
+#endif
 }
 
 bool runs_on_record(const ppc::Insn& in) {

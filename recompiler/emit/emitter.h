@@ -177,4 +177,13 @@ void emit_instruction(Emitter& e);
 // work on the record's registers).
 bool runs_on_record(const ppc::Insn& in);
 
+#ifdef QUORVALE_TEST_FAULT
+// Test-only, compiled into a separate generator that never builds the
+// module: every instance of this integer form is translated wrongly (its
+// result register gets bit 0 flipped), so that a test can show the
+// differential harness catching a wrong translation. Returns false for a
+// form without a general-register result.
+bool set_test_fault(ppc::Op op);
+#endif
+
 }  // namespace recomp

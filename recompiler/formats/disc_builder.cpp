@@ -77,10 +77,10 @@ std::vector<uint8_t> encode_fst(const std::vector<Flat>& flat, uint32_t names_si
 
 }  // namespace
 
-Result<BuiltDisc> build_disc(const DiscSpec& spec) {
-  if (!spec.root.folder) return fail("disc root must be a folder");
-  std::vector<Flat> flat = {{&spec.root, 0}};
-  if (Result<bool> ok = flatten(spec.root, 0, flat); !ok) return Error{ok.error()};
+Result<BuiltDisc> build_disc(const DiscPlan& plan) {
+  if (!plan.root.folder) return fail("disc root must be a folder");
+  std::vector<Flat> flat = {{&plan.root, 0}};
+  if (Result<bool> ok = flatten(plan.root, 0, flat); !ok) return Error{ok.error()};
   flat[0].next = static_cast<uint32_t>(flat.size());
   uint64_t names_size = 0;
   for (size_t i = 1; i < flat.size(); ++i) {
@@ -89,11 +89,11 @@ Result<BuiltDisc> build_disc(const DiscSpec& spec) {
   }
   if (names_size > 0xFFFFFF) return fail("disc name table exceeds 24-bit offsets");
 
-  ApploaderHeader apploader = spec.apploader;
-  apploader.code_size = static_cast<uint32_t>(spec.apploader_code.size());
-  apploader.trailer_size = static_cast<uint32_t>(spec.apploader_trailer.size());
+  ApploaderHeader apploader = plan.apploader;
+  apploader.code_size = static_cast<uint32_t>(plan.apploader_code.size());
+  apploader.trailer_size = static_cast<uint32_t>(plan.apploader_trailer.size());
   const uint64_t dol_offset = align_up(kApploaderOffset + apploader.image_size(), kDolAlignment);
-  const uint64_t fst_offset = align_up(dol_offset + spec.dol.size(), kFstAlignment);
+  const uint64_t fst_offset = align_up(dol_offset + plan.dol.size(), kFstAlignment);
   const uint64_t fst_size = flat.size() * kFstEntrySize + names_size;
   uint64_t cursor = align_up(fst_offset + fst_size, kDiscFileAlignment);
   for (Flat& f : flat) {
@@ -101,9 +101,9 @@ Result<BuiltDisc> build_disc(const DiscSpec& spec) {
     f.data_offset = cursor;
     cursor = align_up(cursor + f.node->data.size(), kDiscFileAlignment);
   }
-  if (cursor > spec.image_size || cursor > UINT32_MAX) return fail("disc content does not fit the image size");
+  if (cursor > plan.image_size || cursor > UINT32_MAX) return fail("disc content does not fit the image size");
 
-  DiscHeader header = spec.header;
+  DiscHeader header = plan.header;
   header.dol_offset = static_cast<uint32_t>(dol_offset);
   header.fst_offset = static_cast<uint32_t>(fst_offset);
   header.fst_size = header.fst_max_size = static_cast<uint32_t>(fst_size);
@@ -113,15 +113,15 @@ Result<BuiltDisc> build_disc(const DiscSpec& spec) {
   if (!apploader_header) return Error{apploader_header.error()};
 
   std::vector<uint8_t> system = std::move(*boot);
-  const std::vector<uint8_t> bi2 = encode_bi2(spec.bi2);
+  const std::vector<uint8_t> bi2 = encode_bi2(plan.bi2);
   system.insert(system.end(), bi2.begin(), bi2.end());
   system.insert(system.end(), apploader_header->begin(), apploader_header->end());
-  system.insert(system.end(), spec.apploader_code.begin(), spec.apploader_code.end());
-  system.insert(system.end(), spec.apploader_trailer.begin(), spec.apploader_trailer.end());
+  system.insert(system.end(), plan.apploader_code.begin(), plan.apploader_code.end());
+  system.insert(system.end(), plan.apploader_trailer.begin(), plan.apploader_trailer.end());
 
-  BuiltDisc disc{spec.image_size, {}};
+  BuiltDisc disc{plan.image_size, {}};
   disc.extents.push_back({0, std::move(system)});
-  disc.extents.push_back({dol_offset, spec.dol});
+  disc.extents.push_back({dol_offset, plan.dol});
   disc.extents.push_back({fst_offset, encode_fst(flat, static_cast<uint32_t>(names_size))});
   for (const Flat& f : flat) {
     if (!f.node->folder && !f.node->data.empty()) disc.extents.push_back({f.data_offset, f.node->data});

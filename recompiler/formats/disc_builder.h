@@ -32,7 +32,7 @@ struct DiscNode {
   }
 };
 
-struct DiscSpec {
+struct DiscPlan {
   DiscHeader header;  // the DOL and file table fields are set by the builder
   Bi2 bi2;
   ApploaderHeader apploader;  // sizes are set by the builder
@@ -56,7 +56,7 @@ struct BuiltDisc {
 // Folder children are sorted case-insensitively (ASCII letters), ties by
 // their bytes. Names must be non-empty, free of zero bytes and distinct
 // within a folder even ignoring case.
-Result<BuiltDisc> build_disc(const DiscSpec& spec);
+Result<BuiltDisc> build_disc(const DiscPlan& plan);
 
 // Reads a built image as if it had been written out.
 class BuiltDiscSource final : public ByteSource {

@@ -10,6 +10,10 @@
 //   quorvale_recompile rel-images --dll DIR|--empty --out FILE.cpp [--depfile FILE.d]
 //       the relocatable modules' records from the game tree's files/dll
 //
+// The test-fault build (quorvale_recompile_test_fault, differential tests
+// only) also takes --test-fault MNEMONIC: that integer form is translated
+// wrongly on purpose.
+//
 // A file is rewritten only when its content changed, so rebuilds compile
 // only what moved.
 #include <cstdio>
@@ -72,6 +76,15 @@ int run(int argc, char** argv) {
     if (!opt.count(key)) throw std::runtime_error(std::string("missing ") + key);
     return opt[key];
   };
+#ifdef QUORVALE_TEST_FAULT
+  if (opt.count("--test-fault")) {
+    bool known = false;
+    for (const ppc::Form& f : ppc::kForms) {
+      if (f.mnemonic == opt["--test-fault"]) known = recomp::set_test_fault(f.op);
+    }
+    if (!known) throw std::runtime_error("--test-fault takes an integer form with a register result");
+  }
+#endif
   recomp::GuestImage image;
   if (command == "game") {
     if (!opt.count("--empty")) {

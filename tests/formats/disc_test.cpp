@@ -11,31 +11,31 @@ namespace {
 
 std::vector<uint8_t> bytes(std::string s) { return {s.begin(), s.end()}; }
 
-DiscSpec small_spec() {
-  DiscSpec spec;
-  spec.header.id = "GQZE7K";
-  spec.header.game_name = "small disc";
-  spec.header.disc_number = 1;
-  spec.bi2.country_code = 1;
-  spec.bi2.simulated_memory_size = 0x1800000;
-  spec.apploader = {"2024/06/01", 0x81200000, 0, 0};
-  spec.apploader_code = std::vector<uint8_t>(0x38, 0x4E);
-  spec.apploader_trailer = bytes("trailer");
+DiscPlan small_spec() {
+  DiscPlan plan;
+  plan.header.id = "GQZE7K";
+  plan.header.game_name = "small disc";
+  plan.header.disc_number = 1;
+  plan.bi2.country_code = 1;
+  plan.bi2.simulated_memory_size = 0x1800000;
+  plan.apploader = {"2024/06/01", 0x81200000, 0, 0};
+  plan.apploader_code = std::vector<uint8_t>(0x38, 0x4E);
+  plan.apploader_trailer = bytes("trailer");
   Dol dol;
   dol.text = {{0x80003100, std::vector<uint8_t>(0x123, 0x60)}};
   dol.entry = 0x80003100;
-  spec.dol = *write_dol(dol);
-  spec.root = DiscNode::dir(
+  plan.dol = *write_dol(dol);
+  plan.root = DiscNode::dir(
       "", {DiscNode::file("zeta", bytes("z")), DiscNode::dir("Beta", {DiscNode::file("\x83\x5C.bin", bytes("sjis"))}),
            DiscNode::file("alpha", std::vector<uint8_t>(0x8001, 1)), DiscNode::file("Empty", {}),
            DiscNode::dir("delta", {})});
-  spec.image_size = 0x100000;
-  return spec;
+  plan.image_size = 0x100000;
+  return plan;
 }
 
 TEST(Disc, HeaderBi2AndApploaderReadBackAsWritten) {
-  const DiscSpec spec = small_spec();
-  Result<BuiltDisc> disc = build_disc(spec);
+  const DiscPlan plan = small_spec();
+  Result<BuiltDisc> disc = build_disc(plan);
   ASSERT_TRUE(disc) << disc.error();
   Result<DiscInfo> info = read_disc(BuiltDiscSource(*disc));
   ASSERT_TRUE(info) << info.error();
@@ -46,19 +46,19 @@ TEST(Disc, HeaderBi2AndApploaderReadBackAsWritten) {
   EXPECT_EQ(h.magic, kDiscMagic);
   EXPECT_EQ(h.game_name, "small disc");
   EXPECT_EQ(h.fst_max_size, h.fst_size);
-  EXPECT_EQ(info->bi2, spec.bi2);
+  EXPECT_EQ(info->bi2, plan.bi2);
   EXPECT_EQ(info->apploader.date, "2024/06/01");
   EXPECT_EQ(info->apploader.entry, 0x81200000u);
   EXPECT_EQ(info->apploader.code_size, 0x38u);
   EXPECT_EQ(info->apploader.trailer_size, 7u);
-  EXPECT_EQ(info->dol_size, spec.dol.size());
+  EXPECT_EQ(info->dol_size, plan.dol.size());
 
   // DOL 32-byte aligned after the apploader, FST 32-byte aligned after the DOL.
   EXPECT_EQ(h.dol_offset, align_up(kApploaderOffset + 0x20 + 0x38 + 7, 32));
-  EXPECT_EQ(h.fst_offset, align_up(h.dol_offset + spec.dol.size(), 32));
-  std::vector<uint8_t> dol(spec.dol.size());
+  EXPECT_EQ(h.fst_offset, align_up(h.dol_offset + plan.dol.size(), 32));
+  std::vector<uint8_t> dol(plan.dol.size());
   ASSERT_TRUE(BuiltDiscSource(*disc).read(h.dol_offset, dol));
-  EXPECT_EQ(dol, spec.dol);
+  EXPECT_EQ(dol, plan.dol);
 
   std::vector<uint8_t> boot(kDiscHeaderSize);
   ASSERT_TRUE(BuiltDiscSource(*disc).read(0, boot));
@@ -95,17 +95,17 @@ TEST(Disc, FileTableSortedIgnoringCaseWithDataAligned) {
 
 TEST(Disc, BuilderRejectsUnusableTrees) {
   auto with_root = [](std::vector<DiscNode> children) {
-    DiscSpec spec = small_spec();
-    spec.root = DiscNode::dir("", std::move(children));
-    return spec;
+    DiscPlan plan = small_spec();
+    plan.root = DiscNode::dir("", std::move(children));
+    return plan;
   };
-  DiscSpec too_big = small_spec();
+  DiscPlan too_big = small_spec();
   too_big.image_size = 0x10000;
-  DiscSpec bad_id = small_spec();
+  DiscPlan bad_id = small_spec();
   bad_id.header.id = "GQZE7";
   const struct {
     const char* what;
-    DiscSpec spec;
+    DiscPlan plan;
   } cases[] = {
       {"names equal ignoring case", with_root({DiscNode::file("A", {}), DiscNode::file("a", {})})},
       {"empty name", with_root({DiscNode::file("", {})})},
@@ -113,7 +113,7 @@ TEST(Disc, BuilderRejectsUnusableTrees) {
       {"content beyond the image size", too_big},
       {"disc ID not six bytes", bad_id},
   };
-  for (const auto& c : cases) EXPECT_FALSE(build_disc(c.spec)) << c.what;
+  for (const auto& c : cases) EXPECT_FALSE(build_disc(c.plan)) << c.what;
 }
 
 TEST(Disc, ReaderRejectsImagesWhoseRangesLieOutside) {

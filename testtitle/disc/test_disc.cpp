@@ -160,25 +160,25 @@ std::vector<ResourceFile> resource_files() {
   return out;
 }
 
-formats::DiscSpec test_disc_spec(const GameFiles& game) {
-  formats::DiscSpec spec;
-  spec.header.id = layout::kDiscId;
-  spec.header.game_name = "Quorvale test disc";
-  spec.bi2.simulated_memory_size = kGuestMemorySize;
-  spec.bi2.country_code = kUsaCountryCode;
-  spec.apploader = {"2024/06/01", kApploaderAddress, 0, 0};
-  spec.apploader_code = apploader_code();
-  spec.apploader_trailer = text("Quorvale test disc apploader.\n\n");
-  spec.dol = game.main_dol;
+formats::DiscPlan test_disc_spec(const GameFiles& game) {
+  formats::DiscPlan plan;
+  plan.header.id = layout::kDiscId;
+  plan.header.game_name = "Quorvale test disc";
+  plan.bi2.simulated_memory_size = kGuestMemorySize;
+  plan.bi2.country_code = kUsaCountryCode;
+  plan.apploader = {"2024/06/01", kApploaderAddress, 0, 0};
+  plan.apploader_code = apploader_code();
+  plan.apploader_trailer = text("Quorvale test disc apploader.\n\n");
+  plan.dol = game.main_dol;
 
   std::vector<DiscNode> dll;
   for (size_t i = 0; i < kModuleFiles.size(); ++i) dll.push_back(DiscNode::file(kModuleFiles[i].name, game.modules[i]));
   std::vector<DiscNode> rsc;
   const std::vector<uint8_t> coin = coin_texture();
   for (const ResourceFile& r : resource_files()) rsc.push_back(resource_file(r, coin));
-  spec.root = DiscNode::dir("", {DiscNode::dir("dll", std::move(dll)), DiscNode::dir("rsc", std::move(rsc)),
+  plan.root = DiscNode::dir("", {DiscNode::dir("dll", std::move(dll)), DiscNode::dir("rsc", std::move(rsc)),
                                  extraction_folder()});
-  return spec;
+  return plan;
 }
 
 Result<std::vector<Variant>> test_disc_variants(const formats::BuiltDisc& disc) {

@@ -36,7 +36,7 @@ std::vector<ResourceFile> resource_files();
 
 // The whole disc: header, bi2, apploader, the program files, the resource
 // files with the coin and the folders and names that exercise extraction.
-formats::DiscSpec test_disc_spec(const GameFiles& game);
+formats::DiscPlan test_disc_spec(const GameFiles& game);
 
 // A copy of the disc with some bytes replaced and perhaps another length.
 struct Patch {

@@ -24,18 +24,18 @@ int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::filesystem::path out = argv[1];
 
-  formats::DiscSpec spec;
-  spec.header.id = "GQZE7K";
-  spec.apploader = {"2024/06/01", 0x81200000, 0, 0};
-  spec.apploader_code = std::vector<uint8_t>(0x20, 0x60);
+  formats::DiscPlan plan;
+  plan.header.id = "GQZE7K";
+  plan.apploader = {"2024/06/01", 0x81200000, 0, 0};
+  plan.apploader_code = std::vector<uint8_t>(0x20, 0x60);
   formats::Dol dol;
   dol.text = {{0x80003100, std::vector<uint8_t>(0x40, 0x60)}};
-  spec.dol = *formats::write_dol(dol);
-  spec.root = formats::DiscNode::dir(
+  plan.dol = *formats::write_dol(dol);
+  plan.root = formats::DiscNode::dir(
       "", {formats::DiscNode::dir("d", {formats::DiscNode::file("x", text("x")), formats::DiscNode::dir("e", {})}),
            formats::DiscNode::file("\x83\x5C", text("y"))});
-  spec.image_size = 0x20000;
-  const formats::BuiltDisc disc = *formats::build_disc(spec);
+  plan.image_size = 0x20000;
+  const formats::BuiltDisc disc = *formats::build_disc(plan);
   std::vector<uint8_t> image(disc.size);
   formats::BuiltDiscSource(disc).read(0, image);
   write(out / "disc" / "small.iso", image);
