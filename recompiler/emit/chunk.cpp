@@ -46,6 +46,8 @@ struct Pass {
 
 // --- loop functions --------------------------------------------------------------------
 
+std::string iterations_name(const Loop& loop) { return loop.function + "_iterations"; }
+
 // Nodes: the loop's instructions, the last one (the back edge) leading to
 // the first.
 std::string loop_body(const WindowAnalysis& w, const Loop& loop, const Pass& pass) {
@@ -84,9 +86,14 @@ std::string emit_loop_function(const WindowAnalysis& w, const Loop& loop) {
   for (size_t k = 0; k < count; ++k) nodes[k].succ.push_back(k + 1 < count ? k + 1 : 0);
   loop_body(w, loop, {&nodes, nullptr});
   const Flow flow = solve_flow(nodes);
-  std::string out = "extern \"C\" uint32_t " + loop.function + "(PpcContext* ctx) {\n  GuestView view(ctx);\n";
+  // The chunk's call site has the iterations inlined, so the record it has
+  // just written back is read without a round trip through memory.
+  std::string out = "namespace {\nQV_ALWAYS_INLINE uint32_t " + iterations_name(loop) +
+                    "(PpcContext* ctx) {\n  GuestView view(ctx);\n";
   declare_locals(out, flow);
-  return out + loop_body(w, loop, {&nodes, &flow}) + "}\n\n";
+  out += loop_body(w, loop, {&nodes, &flow}) + "}\n}  // namespace\n\n";
+  return out + "extern \"C\" uint32_t " + loop.function + "(PpcContext* ctx) { return " + iterations_name(loop) +
+         "(ctx); }\n\n";
 }
 
 // --- segments --------------------------------------------------------------------------
@@ -152,7 +159,7 @@ struct Body {
 // At a loop head the chunk calls the loop's function with the record
 // flushed; the locals are read again when it goes on at the exit.
 void emit_loop_call(Emitter& e, const Loop& loop) {
-  e.line("{ const uint32_t next = " + loop.function + "(ctx);");
+  e.line("{ const uint32_t next = " + iterations_name(loop) + "(ctx);");
   if (e.in_segment(loop.exit)) {
     e.line("  if (next == " + e.guest_pc(loop.exit) + ") " + e.go(Emitter::label_block(loop.exit)));
   } else if (e.w.contains(loop.exit)) {
