@@ -220,7 +220,7 @@ Body emit_body(const WindowAnalysis& w, size_t segment, const Segment& s, const 
   return body;
 }
 
-std::string entry_switch(const WindowAnalysis& w, const Segment& s, bool labelled) {
+std::string entry_switch(const WindowAnalysis& w, const Segment& s, bool labelled, const Flow& flow) {
   std::string out = "  uint32_t at = " + window_entry_pc(w) + ";\n";
   if (labelled) out += std::string(kEntryLabel) + ":\n";
   out += "  switch (at) {\n";
@@ -235,7 +235,10 @@ std::string entry_switch(const WindowAnalysis& w, const Segment& s, bool labelle
       i += run - 1;
     }
   }
-  return out + "    default: return false;\n  }\n";
+  // Not reached from an indirect jump, which tests the range first; what
+  // one brings is written back all the same.
+  const std::string flush = flush_text(flow.dirty_at_entry & flow.cached);
+  return out + "    default: " + (flush.empty() ? "return false;" : "{ " + flush + " return false; }") + "\n  }\n";
 }
 
 // blr targets: a return site of this segment continues here, one of another
@@ -264,7 +267,7 @@ std::string emit_segment(const WindowAnalysis& w, size_t segment) {
   const Body body = emit_body(w, segment, s, {&nodes, &flow});
   std::string out = "bool " + segment_name(w, segment) + "(PpcContext* ctx) {\n  GuestView view(ctx);\n  (void)view;\n";
   declare_locals(out, flow);
-  out += entry_switch(w, s, body.uses_entry);
+  out += entry_switch(w, s, body.uses_entry, flow);
   if (body.uses_return_sites) out += return_site_switch(w, segment, s, nodes, flow);
   return out + body.code + "}\n\n";
 }

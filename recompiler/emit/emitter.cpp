@@ -179,7 +179,8 @@ void Emitter::continue_in_window() { line("{ " + flush() + leave_statement(true)
 std::string Emitter::enter_segment() {
   const size_t first = w.segment_first(segment_), end = w.segment_end(segment_);
   return "at = " + window_entry_pc(w) + "; if (at - " + hex(w.pc(first)) + " < " +
-         hex(4 * static_cast<uint32_t>(end - first)) + ") goto " + kEntryLabel + "; " + leave_statement(true);
+         hex(4 * static_cast<uint32_t>(end - first)) + ") goto " + kEntryLabel + "; " + flush() +
+         leave_statement(true);
 }
 
 void Emitter::jump(uint32_t target, bool check_budget) {

@@ -109,8 +109,8 @@ class Emitter {
   std::string go(const std::string& label);
   // Leaves the segment to continue at ctx->pc inside the window.
   void continue_in_window();
-  // With the record flushed and ctx->pc set: the entry switch of this
-  // segment when it holds the pc, else on in the window function's loop.
+  // With ctx->pc set: the entry switch of this segment when it holds the
+  // pc, else the locals written back and on in the window function's loop.
   std::string enter_segment();
   // The return of a function that leaves the window (or the segment).
   std::string leave_statement(bool stay_in_window) const;

@@ -9,20 +9,27 @@ Flow solve_flow(const std::vector<FlowNode>& nodes) {
   f.dirty_in.assign(n, 0);
   f.needed_out.assign(n, 0);
 
-  // A node on the record leaves every local clean; an entry through the
-  // switch finds the record flushed and adds nothing.
+  // A node on the record leaves every local clean; an indirect jump takes
+  // what it has dirty through the entry switch to every node.
+  auto merge = [&](size_t s, StateSet out) {
+    const StateSet merged = f.dirty_in[s] | out;
+    if (merged == f.dirty_in[s]) return false;
+    f.dirty_in[s] = merged;
+    return true;
+  };
   for (bool changed = true; changed;) {
     changed = false;
     for (size_t i = 0; i < n; ++i) {
       const FlowNode& node = nodes[i];
       const StateSet out = node.fx.on_record ? 0 : f.dirty_in[i] | node.fx.defs;
-      for (size_t s : node.succ) {
-        const StateSet merged = f.dirty_in[s] | out;
-        if (merged != f.dirty_in[s]) {
-          f.dirty_in[s] = merged;
-          changed = true;
-        }
+      for (size_t s : node.succ) changed |= merge(s, out);
+      if (node.enters_anywhere && (out & ~f.dirty_at_entry)) {
+        f.dirty_at_entry |= out;
+        changed = true;
       }
+    }
+    if (f.dirty_at_entry) {
+      for (size_t s = 0; s < n; ++s) changed |= merge(s, f.dirty_at_entry);
     }
   }
 

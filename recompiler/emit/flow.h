@@ -37,9 +37,9 @@ struct Effects {
 struct FlowNode {
   Effects fx;
   std::vector<size_t> succ;
-  // Goes on at any instruction of the function with the record flushed
-  // (an indirect jump through the entry switch): every cached value must
-  // be valid there.
+  // Goes on at any instruction of the function through the entry switch
+  // (an indirect jump), with the locals as they are: every cached value must
+  // be valid there, and what is dirty here is dirty everywhere.
   bool enters_anywhere = false;
 };
 
@@ -47,6 +47,9 @@ struct Flow {
   StateSet cached = 0;  // every value some node uses or writes
   std::vector<StateSet> dirty_in;
   std::vector<StateSet> needed_out;
+  // What may be dirty when the entry switch runs: what the indirect jumps
+  // bring to it (the function itself starts with everything clean).
+  StateSet dirty_at_entry = 0;
 
   // What a flush inside node i writes back, and what a reload after an
   // outside call inside it reads again.

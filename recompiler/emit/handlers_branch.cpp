@@ -72,11 +72,11 @@ void emit_bcctr(Emitter& e) {
   const std::string cond = branch_condition(e);
   set_link(e);
   // Any instruction of the window is a known target: one of this segment
-  // is entered through its entry switch, one of another segment through the
-  // window function's loop, as the dispatcher would enter it; anything else
-  // leaves.
+  // is entered through its entry switch with the locals kept, one of
+  // another segment through the window function's loop, as the dispatcher
+  // would enter it; anything else leaves.
   e.line("if (" + cond + ") { ctx->pc = target; if (" + e.budget_spent() + ") { " + e.flush() +
-         e.leave_statement(false) + " } " + e.flush() + e.enter_segment() + " } }");
+         e.leave_statement(false) + " } " + e.enter_segment() + " } }");
 }
 
 void emit_crand(Emitter& e) { cr_op(e, "A & B"); }
