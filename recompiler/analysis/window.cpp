@@ -73,12 +73,12 @@ std::string loop_name(const std::string& prefix, uint32_t head) {
 
 }  // namespace
 
-WindowAnalysis analyse_window(const WindowSpec& spec, const GuestImage& image) {
+WindowAnalysis analyse_window(const WindowSpec& window, const GuestImage& image) {
   WindowAnalysis w;
-  w.spec = spec;
-  const size_t n = (spec.end - spec.start) / 4;
+  w.def = window;
+  const size_t n = (window.end - window.start) / 4;
   w.insns.reserve(n);
-  for (size_t i = 0; i < n; ++i) w.insns.push_back(ppc::decode(image.word(spec.code_address + 4 * static_cast<uint32_t>(i))));
+  for (size_t i = 0; i < n; ++i) w.insns.push_back(ppc::decode(image.word(window.code_address + 4 * static_cast<uint32_t>(i))));
   w.block_start.assign(n, false);
   w.block_charge.assign(n, 0);
   w.run_length.assign(n, 0);
@@ -100,11 +100,11 @@ WindowAnalysis analyse_window(const WindowSpec& spec, const GuestImage& image) {
     while (e < n && !w.block_start[e]) charge += instruction_weight(w.insns[e++]);
     w.block_charge[i] = charge;
     const ppc::Insn& last = w.insns[e - 1];
-    bool loop = spec.loops && last.op == Op::bc && !last.LK() && (last.BO() & 0x14) != 0x14 &&
+    bool loop = window.loops && last.op == Op::bc && !last.LK() && (last.BO() & 0x14) != 0x14 &&
                 last.branch_target(w.pc(e - 1)) == w.pc(i);
     // A hook site inside the block keeps it in the chunk, where hooks run.
     for (size_t k = i; loop && k < e; ++k) loop = (k + 1 == e || loop_safe(w.insns[k])) && !w.hook_at(w.pc(k));
-    if (loop) w.loops[w.pc(i)] = {loop_name(spec.loop_prefix, w.pc(i)), w.pc(i), w.pc(e - 1) + 4, loop_charge(w, i, e - 1)};
+    if (loop) w.loops[w.pc(i)] = {loop_name(window.loop_prefix, w.pc(i)), w.pc(i), w.pc(e - 1) + 4, loop_charge(w, i, e - 1)};
     i = e;
   }
 

@@ -45,7 +45,7 @@ struct Loop {
 };
 
 struct WindowAnalysis {
-  WindowSpec spec;
+  WindowSpec def;
   std::vector<ppc::Insn> insns;         // index i holds the instruction at start + 4 i
   std::vector<bool> block_start;
   std::vector<uint32_t> block_charge;   // at each block's first index
@@ -55,9 +55,9 @@ struct WindowAnalysis {
   std::vector<layout::HookSite> hooks;  // sites inside the window
 
   size_t count() const { return insns.size(); }
-  uint32_t pc(size_t i) const { return spec.start + 4 * static_cast<uint32_t>(i); }
-  bool contains(uint32_t pc) const { return pc - spec.start < spec.end - spec.start && !(pc & 3); }
-  size_t index(uint32_t pc) const { return (pc - spec.start) / 4; }
+  uint32_t pc(size_t i) const { return def.start + 4 * static_cast<uint32_t>(i); }
+  bool contains(uint32_t pc) const { return pc - def.start < def.end - def.start && !(pc & 3); }
+  size_t index(uint32_t pc) const { return (pc - def.start) / 4; }
   size_t segment_of(size_t i) const { return i / kSegmentInstructions; }
   size_t segment_count() const { return (count() + kSegmentInstructions - 1) / kSegmentInstructions; }
   // Instructions [segment_first(k), segment_end(k)) form segment k.
@@ -73,6 +73,6 @@ uint32_t instruction_weight(const ppc::Insn& in);
 // block rule: branches, sc and rfi end a basic block.
 bool ends_block(const ppc::Insn& in);
 
-WindowAnalysis analyse_window(const WindowSpec& spec, const GuestImage& image);
+WindowAnalysis analyse_window(const WindowSpec& window, const GuestImage& image);
 
 }  // namespace recomp

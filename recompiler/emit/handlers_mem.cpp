@@ -29,7 +29,7 @@ bool updates(Ea ea) { return ea == Ea::DU || ea == Ea::XU; }
 // run-time address is a module-list walk, which must run as often as before).
 std::string access_pc(Emitter& e, bool fp) {
   if (fp) return "ctx->pc";
-  if (e.w.spec.rel != nullptr) {
+  if (e.w.def.rel != nullptr) {
     e.store_pc();
     return "ctx->pc";
   }

@@ -14,21 +14,21 @@
 namespace recomp {
 
 std::string window_guest_pc(const WindowAnalysis& w, uint32_t at) {
-  const RelCode* rel = w.spec.rel;
+  const RelCode* rel = w.def.rel;
   // The section end is a pc too: falling through past the last instruction.
   if (rel == nullptr || at - rel->link > rel->size) return Emitter::hex(at);
   return "rel_to_runtime_address(ctx, " + std::to_string(rel->module_id) + ", " + Emitter::hex(at) + ")";
 }
 
 std::string window_entry_pc(const WindowAnalysis& w) {
-  if (w.spec.rel == nullptr) return "ctx->pc";
-  return "rel_to_link_address(ctx, " + std::to_string(w.spec.rel->module_id) + ", ctx->pc)";
+  if (w.def.rel == nullptr) return "ctx->pc";
+  return "rel_to_link_address(ctx, " + std::to_string(w.def.rel->module_id) + ", ctx->pc)";
 }
 
 const RelSymbolUse* Emitter::symbol() const {
-  if (w.spec.rel == nullptr) return nullptr;
-  const auto it = w.spec.rel->symbols.find(pc);
-  if (it == w.spec.rel->symbols.end()) return nullptr;
+  if (w.def.rel == nullptr) return nullptr;
+  const auto it = w.def.rel->symbols.find(pc);
+  if (it == w.def.rel->symbols.end()) return nullptr;
   symbol_used_ = true;
   return &it->second;
 }

@@ -18,20 +18,20 @@ std::string name(const char* format, uint32_t v) {
 
 WindowSpec game_window(size_t i) {
   const layout::Range r = layout::kChunkRanges[i];
-  WindowSpec spec{"", r.start, r.end, r.start, true};
+  WindowSpec window{"", r.start, r.end, r.start, true};
   if (i < layout::kVectors.size()) {
-    spec.loops = false;
-    if (r.start != layout::kSyscallVector) spec.function = name("vector_stub_%04x", r.start);
+    window.loops = false;
+    if (r.start != layout::kSyscallVector) window.function = name("vector_stub_%04x", r.start);
   } else if (r.start == layout::kRealModeRoutine.start) {
-    spec.loops = false;
-    spec.function = name("realmode_%08x", r.start);
-    spec.code_address = layout::kRealModeLinkAddress;
+    window.loops = false;
+    window.function = name("realmode_%08x", r.start);
+    window.code_address = layout::kRealModeLinkAddress;
   } else if (r.start == layout::kInitSection.start) {
-    spec.function = "init_chunk";
+    window.function = "init_chunk";
   } else {
-    spec.function = name("chunk_%08x", r.start);
+    window.function = name("chunk_%08x", r.start);
   }
-  return spec;
+  return window;
 }
 
 uint64_t fnv1a64(const GuestImage& image, uint32_t address, uint32_t size) {
@@ -46,21 +46,21 @@ std::vector<OutputFile> generate_game(const GuestImage& image) {
   table += "#include \"generated/guest_code.h\"\n\n";
   std::string slots, hashes;
   for (size_t i = 0; i < layout::kFixedChunkCount; ++i) {
-    const WindowSpec spec = game_window(i);
+    const WindowSpec window = game_window(i);
     std::string content;
-    if (spec.function.empty()) {
+    if (window.function.empty()) {
       content = "// The system-call vector window runs inside the dispatcher; no function.\n";
     } else {
-      content = emit_window(analyse_window(spec, image));
+      content = emit_window(analyse_window(window, image));
     }
     files.push_back({name("window_%03u.cpp", static_cast<uint32_t>(i)), content});
     if (i >= layout::kMainFirstChunk) {
-      table += "extern \"C\" void " + spec.function + "(PpcContext* ctx);\n";
-      slots += "    " + spec.function + ",\n";
+      table += "extern \"C\" void " + window.function + "(PpcContext* ctx);\n";
+      slots += "    " + window.function + ",\n";
     }
     char h[40];
     std::snprintf(h, sizeof h, "    0x%016llXull,\n",
-                  static_cast<unsigned long long>(fnv1a64(image, spec.code_address, spec.end - spec.start)));
+                  static_cast<unsigned long long>(fnv1a64(image, window.code_address, window.end - window.start)));
     hashes += h;
   }
   for (size_t i = layout::kFixedChunkCount; i < layout::kChunkRangeCount; ++i) hashes += "    0,\n";

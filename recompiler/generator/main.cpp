@@ -102,8 +102,8 @@ int run(int argc, char** argv) {
   }
   if (command == "window") {
     recomp::load_raw(image, need("--raw"), number(need("--load")));
-    const recomp::WindowSpec spec{need("--name"), number(need("--start")), number(need("--end")), number(need("--start")), true};
-    write_if_changed(need("--out"), recomp::emit_window(recomp::analyse_window(spec, image)));
+    const recomp::WindowSpec window{need("--name"), number(need("--start")), number(need("--end")), number(need("--start")), true};
+    write_if_changed(need("--out"), recomp::emit_window(recomp::analyse_window(window, image)));
     return 0;
   }
   if (command == "rel-images") {

@@ -29,12 +29,12 @@ std::vector<OutputFile> generate_rel_windows(const RelTree* tree) {
     for (uint32_t k = 0; k < place.windows; ++k) {
       const size_t chunk = place.first_chunk + k;
       const layout::Range r = layout::kChunkRanges[chunk];
-      WindowSpec spec{format("chunk_rel%u_%08x", place.id, r.start), r.start, r.end, r.start, true};
-      spec.loop_prefix = format("loop_rel%u_", place.id);
-      spec.rel = &code;
-      files.push_back({format("window_%03u.cpp", static_cast<uint32_t>(chunk)), emit_window(analyse_window(spec, image))});
-      decls += "extern \"C\" void " + spec.function + "(PpcContext* ctx);\n";
-      slots += "    " + spec.function + ",\n";
+      WindowSpec window{format("chunk_rel%u_%08x", place.id, r.start), r.start, r.end, r.start, true};
+      window.loop_prefix = format("loop_rel%u_", place.id);
+      window.rel = &code;
+      files.push_back({format("window_%03u.cpp", static_cast<uint32_t>(chunk)), emit_window(analyse_window(window, image))});
+      decls += "extern \"C\" void " + window.function + "(PpcContext* ctx);\n";
+      slots += "    " + window.function + ",\n";
     }
     tables += "extern \"C\" const ChunkFn module_chunk_table_" + std::to_string(place.id) + "[" +
               std::to_string(place.windows) + "] = {\n" + slots + "};\n\n";

@@ -51,18 +51,18 @@ TEST(Differential, TestTitleKernelsAgreeWithTheEmulator) {
   for (const char* name : {"run_integer_kernels", "run_float_kernels", "run_assembly_kernels"}) {
     const testtitle::ElfSymbol* symbol = elf.find_symbol(name);
     ASSERT_NE(symbol, nullptr) << name;
-    RunSpec spec;
-    spec.what = std::string("kernel ") + name;
-    spec.start = symbol->value;
-    spec.end = kReturnMarker;
-    spec.code = {{symbol->value, symbol->value + symbol->size}};
-    spec.state.gpr[1] = kKernelStack;
-    spec.state.lr = kReturnMarker;
-    spec.ram = {{0x80000000, 0x80000000 + fuzz::kRamSize}};
+    RunSpec program;
+    program.what = std::string("kernel ") + name;
+    program.start = symbol->value;
+    program.end = kReturnMarker;
+    program.code = {{symbol->value, symbol->value + symbol->size}};
+    program.state.gpr[1] = kKernelStack;
+    program.state.lr = kReturnMarker;
+    program.ram = {{0x80000000, 0x80000000 + fuzz::kRamSize}};
     // f0-f13 are scratch registers at a return and may hold fctiw results,
     // whose upper words are undefined (see the fctiw note).
-    spec.compared_fprs = 0xFFFFC000;
-    const std::optional<differential::Mismatch> m = harness.run(spec);
+    program.compared_fprs = 0xFFFFC000;
+    const std::optional<differential::Mismatch> m = harness.run(program);
     EXPECT_FALSE(m) << harness.report(*m);
     EXPECT_FALSE(harness.last_console().empty()) << name;
     EXPECT_NE(expected.find(harness.last_console()), std::string::npos)

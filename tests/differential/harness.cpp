@@ -69,31 +69,31 @@ void Harness::restore(const std::vector<fuzz::CodeRange>& ram) {
   std::memcpy(emulator_window2_.data(), pristine_window2_.data(), fuzz::kWindow2Size);
 }
 
-std::optional<Mismatch> Harness::run(const RunSpec& spec) {
+std::optional<Mismatch> Harness::run(const RunSpec& program) {
   ++runs_;
   module_.clear_journal();
   emulator_.clear_stores();
   const size_t emulator_console = emulator_.console().size(), module_console = module_.console().size();
-  emulator_.load(spec.state);
-  module_.load(spec.state);
+  emulator_.load(program.state);
+  module_.load(program.state);
 
   Mismatch m;
-  m.what = spec.what;
-  m.start = spec.start;
-  m.end = spec.end;
-  m.budget = spec.budget;
-  m.code = spec.code;
-  m.start_state = spec.state;
-  m.compared_fprs = spec.compared_fprs;
-  m.emulator_stop = emulator_.run(spec.start, spec.end, kMaxInstructions);
-  m.module_stop = module_.run(spec.start, spec.end, spec.budget, kMaxDispatches);
+  m.what = program.what;
+  m.start = program.start;
+  m.end = program.end;
+  m.budget = program.budget;
+  m.code = program.code;
+  m.start_state = program.state;
+  m.compared_fprs = program.compared_fprs;
+  m.emulator_stop = emulator_.run(program.start, program.end, kMaxInstructions);
+  m.module_stop = module_.run(program.start, program.end, program.budget, kMaxDispatches);
   m.emulator_state = emulator_.save();
   m.module_state = module_.save();
   m.emulator_console = emulator_.console().substr(emulator_console);
   m.module_console = module_.console().substr(module_console);
   last_console_ = m.module_console;
 
-  std::vector<fuzz::CodeRange> ram = spec.ram;
+  std::vector<fuzz::CodeRange> ram = program.ram;
   const std::vector<fuzz::CodeRange> stored = stored_ram();
   ram.insert(ram.end(), stored.begin(), stored.end());
   ram = merged(std::move(ram));

@@ -36,9 +36,9 @@ class Harness {
   // window starts with the same seeded bytes in both.
   Harness(const std::filesystem::path& module_file, const std::filesystem::path& game_dir, uint64_t seed = 1);
 
-  // Runs spec in both and compares; returns the mismatch, if any. Memory
+  // Runs program in both and compares; returns the mismatch, if any. Memory
   // either machine changed is restored afterwards, so runs are independent.
-  std::optional<Mismatch> run(const RunSpec& spec);
+  std::optional<Mismatch> run(const RunSpec& program);
 
   std::string report(const Mismatch& m) const;
   // What the module printed on the console during the last run.

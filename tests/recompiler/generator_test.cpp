@@ -111,10 +111,10 @@ TEST(GeneratorGame, FixedFileListDeterministicOutputAndHashes) {
 }
 
 TEST(GeneratorGame, RealModeWindowReadsItsBytesAtTheLinkAddress) {
-  const recomp::WindowSpec spec = recomp::game_window(15);
-  EXPECT_EQ(spec.start, layout::kRealModeRoutine.start);
-  EXPECT_EQ(spec.code_address, layout::kRealModeLinkAddress);
-  EXPECT_FALSE(spec.loops);
+  const recomp::WindowSpec window = recomp::game_window(15);
+  EXPECT_EQ(window.start, layout::kRealModeRoutine.start);
+  EXPECT_EQ(window.code_address, layout::kRealModeLinkAddress);
+  EXPECT_FALSE(window.loops);
 }
 
 }  // namespace
