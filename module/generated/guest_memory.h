@@ -45,7 +45,8 @@ QV_ALWAYS_INLINE bool fits(uint32_t off, uint32_t size, unsigned n) {
 // compiler can tell that none of them touches the guest state record:
 // registers the translated code holds in host registers stay there across
 // guest stores instead of being reloaded from the record after each.
-union HostCell {
+// Packed: guest accesses need not be aligned, so neither is the cell.
+union __attribute__((packed)) HostCell {
   uint8_t u8;
   uint16_t u16;
   uint32_t u32;
