@@ -11,30 +11,7 @@ out=$3
 rm -rf "$out"
 mkdir -p "$out"
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-check() { # check <description> <command...>
-  local what=$1
-  shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
-}
-# Z:\ is the root of the Unix file system in wine.
-winpath() { local p=${1//\//\\}; echo "Z:$p"; }
-has() { grep -qF -- "$2" "$1" 2>/dev/null; }
-count() { grep -cF -- "$2" "$1" 2>/dev/null || true; }
-# wait_until <seconds> <command...>: polls every 0.2 s.
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 # A command file as the launcher hands it over: written beside, moved in.
 send() {
   printf '%s' "$2" >"$dir/data/control/$1.tmp"

@@ -10,15 +10,7 @@ out=$3
 rm -rf "$out"
 mkdir -p "$out"
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-
-# Z:\ is the root of the Unix file system in wine.
-winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 # A release folder with placeholder runner and module files.
 make_release() {

@@ -22,9 +22,7 @@ variants=$3/variants icon_tool=$4 out=$5
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-pass() { echo "ok: $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 
 wineboot -i >/dev/null 2>&1
 

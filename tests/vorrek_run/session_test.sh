@@ -12,20 +12,7 @@ out=$4
 rm -rf "$out"
 mkdir -p "$out"
 
-failures=0
-check() {
-  local what=$1
-  shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
-}
-wait_until() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/checks.sh"
 send() {
   printf '%s' "$2" >"$out/control/$1.tmp"
   mv "$out/control/$1.tmp" "$out/control/commands/$1.txt"
