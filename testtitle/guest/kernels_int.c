@@ -2,6 +2,7 @@
    through function pointers, recursion, 64-bit arithmetic, division and
    bit operations. */
 #include "title.h"
+#include "quicksort.h"
 
 /* --- Checksums ---------------------------------------------------------- */
 
@@ -31,30 +32,6 @@ static uint32_t adler32(const uint8_t* p, size_t n) {
 }
 
 /* --- Sorting ------------------------------------------------------------ */
-
-static void quicksort(int32_t* a, int lo, int hi) {
-  while (lo < hi) {
-    const int32_t pivot = a[lo + (hi - lo) / 2];
-    int i = lo, j = hi;
-    while (i <= j) {
-      while (a[i] < pivot) ++i;
-      while (a[j] > pivot) --j;
-      if (i <= j) {
-        const int32_t t = a[i];
-        a[i++] = a[j];
-        a[j--] = t;
-      }
-    }
-    /* Recurse into the smaller side, loop on the larger. */
-    if (j - lo < hi - i) {
-      quicksort(a, lo, j);
-      lo = i;
-    } else {
-      quicksort(a, i, hi);
-      hi = j;
-    }
-  }
-}
 
 typedef int (*Compare)(int32_t, int32_t);
 static int ascending(int32_t a, int32_t b) { return a < b ? -1 : a > b; }

@@ -4,6 +4,7 @@
    (no library calls, no fused operations) so the three builds agree bit
    for bit. */
 #include "bench/bench.h"
+#include "quicksort.h"
 
 static uint32_t next_random(uint32_t* state) {
   *state = *state * 1664525u + 1013904223u;
@@ -55,29 +56,6 @@ static uint32_t bench_checksum(uint32_t reps) {
 
 #define SORT_COUNT 1024
 static int32_t sort_buffer[SORT_COUNT];
-
-static void quicksort(int32_t* a, int lo, int hi) {
-  while (lo < hi) {
-    const int32_t pivot = a[lo + (hi - lo) / 2];
-    int i = lo, j = hi;
-    while (i <= j) {
-      while (a[i] < pivot) ++i;
-      while (a[j] > pivot) --j;
-      if (i <= j) {
-        const int32_t t = a[i];
-        a[i++] = a[j];
-        a[j--] = t;
-      }
-    }
-    if (j - lo < hi - i) {
-      quicksort(a, lo, j);
-      lo = i;
-    } else {
-      quicksort(a, i, hi);
-      hi = j;
-    }
-  }
-}
 
 static uint32_t bench_sort(uint32_t reps) {
   uint32_t seed = 7, h = 0;
