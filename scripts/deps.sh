@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build and the tests need, when missing;
+# packages named as arguments are added to them.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   binutils-powerpc-linux-gnu gcc-powerpc-linux-gnu qemu-user
   libunicorn-dev libelf-dev libstb-dev libssl-dev
   xvfb xdotool x11-apps imagemagick time
+  "$@"
 )
 
 missing=()

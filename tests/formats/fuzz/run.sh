@@ -5,6 +5,7 @@
 #   tests/formats/fuzz/run.sh [seconds per target, default 60]
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
+scripts/deps.sh clang
 seconds=${1:-60}
 out=build/fuzz
 mkdir -p "$out"

@@ -6,6 +6,7 @@
 #   tests/relmod/fuzz/run.sh [seconds, default 60]
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
+scripts/deps.sh clang
 seconds=${1:-60}
 out=build/fuzz
 mkdir -p "$out/corpus/module_list"
