@@ -14,6 +14,7 @@
 #include "enhancements/hooks.h"
 #include "generated/guest_memory.h"
 #include "generated/generated_symbols.h"
+#include "runtime/exception_entry.h"
 #include "runtime/fp_common.h"
 #include "runtime/quantized.h"
 #include "runtime/runtime.h"
@@ -391,26 +392,11 @@ QV_ALWAYS_INLINE void hand_over(PpcContext* c, uint32_t word, uint32_t pc) {
   ppc_system_instruction(c, word, pc);
 }
 
-// Exception entry state shared by sc: MSR cleared as on any exception, LE
-// from ILE, vector moved high under MSR[IP].
-QV_ALWAYS_INLINE void enter_exception_msr(PpcContext* c, uint32_t vector) {
-  c->msr &= 0xFFFB10C8u;
-  if (c->msr & 0x10000) c->msr |= 1;
-  c->pc = vector + (c->msr & 0x40 ? 0xFFF00000u : 0);
-}
-QV_ALWAYS_INLINE void system_call(PpcContext* c, uint32_t pc) {
-  c->srr0 = pc + 4;
-  c->srr1 = c->msr & 0x87C0FFFFu;
-  c->exception_pending |= PENDING_SYSCALL;
-  enter_exception_msr(c, 0xC00);
-}
+// sc and rfi carried inline take the same state changes as the runtime's
+// exception entry.
+QV_ALWAYS_INLINE void system_call(PpcContext* c, uint32_t pc) { guest_exception::enter_syscall(c, pc); }
 QV_ALWAYS_INLINE void return_from_interrupt(PpcContext* c, uint32_t pc) {
-  if (c->msr & 0x4000) {
-    ppc_raise_program(c, kReasonPrivileged, pc);
-    return;
-  }
-  c->msr = (c->msr & 0x783B0000u) | (c->srr1 & 0x87C0FFFFu);
-  c->pc = c->srr0 & ~3u;
+  guest_exception::return_from_interrupt(c, pc);
 }
 // Idle loop: the rest of the budget is given up.
 QV_ALWAYS_INLINE int64_t idle_budget(int64_t budget) {
