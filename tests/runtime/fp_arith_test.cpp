@@ -73,6 +73,12 @@ const BinaryCase kCases[] = {
     {"fmuls negative tiny product flushed under NI", ppc_fmuls, true, P2_70 | 1ull << 63, P2_63, NI,
      NZERO_D, NI | FPRF_NZERO},
     {"fmuls overflow", ppc_fmuls, true, 0x47E0000000000000, 0x4010000000000000, 0, PINF_D, FPRF_PINF},
+    // A denormal frC keeps 25 bits below its own leading bit: 2^30 + 2^5 units
+    // round to 2^30 + 2^6, and 2^24 + 1 units (no bit to round at) stay.
+    {"fmuls denormal frC rounded below its leading bit", ppc_fmuls, true, 0x7E70000020000000,
+     0x0000000040000020, 0, 0x3D30000040000000, FPRF_PNORM},
+    {"fmuls short denormal frC left alone", ppc_fmuls, true, 0x7E70000020000000, 0x0000000001000001, 0,
+     0x3CD0000040000000, FPRF_PNORM},
     // divide
     {"fdivs 1 / -0", ppc_fdivs, true, ONE, NZERO_D, 0, NINF_D, ZX | FX | FPRF_NINF},
     {"fdivs 1 / -0 under ZE", ppc_fdivs, true, ONE, NZERO_D, ZE, kSentinel, ZE | ZX | FX | FEX},
