@@ -52,6 +52,10 @@ std::wstring build_game_folder(const std::wstring& image_path, const std::wstrin
     return L"The extracted game files are not as expected: " + e;
   }
   progress.stage.exchange(2);
+  // From here the old game is going away: its marker goes first, so a replace
+  // that fails half-way leaves a folder that asks for setup again instead of
+  // one that looks complete.
+  DeleteFileW(paths.setup_marker.c_str());
   remove_tree(paths.game_dir);
   if (!MoveFileExW(staging.c_str(), paths.game_dir.c_str(), /*flags=*/0)) {
     return L"Could not move the game files into place:\n" + system_error_text(GetLastError());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/main_flow.h"
 #include "core/files.h"
 #include "core/paths.h"
 #include "setup/setup_job.h"
@@ -137,7 +138,7 @@ TEST_F(Worker, CancelDuringCopyingRemovesStaging) {
 TEST_F(Worker, ReplaceAndMarkerFailures) {
   // A file of the old game held open without delete sharing keeps the old
   // folder from going away, so the new one cannot take its name.
-  write_file(game_dir + L"\\sys\\main.dol", "previous");
+  previous_game();
   HANDLE held = CreateFileW((game_dir + L"\\sys\\main.dol").c_str(), GENERIC_READ, FILE_SHARE_READ,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -145,6 +146,9 @@ TEST_F(Worker, ReplaceAndMarkerFailures) {
   CloseHandle(held);
   EXPECT_EQ(error.rfind(L"Could not move the game files into place:\n", 0), 0u) << to_utf8(error);
   EXPECT_GT(error.size(), std::wstring(L"Could not move the game files into place:\n").size());
+  // What is left of the old game no longer counts as set up.
+  EXPECT_FALSE(exists(launcher_paths().setup_marker));
+  EXPECT_FALSE(is_game_set_up());
 
   // The marker's place is taken by a folder.
   fs::remove_all(game_dir);
