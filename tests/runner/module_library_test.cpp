@@ -85,7 +85,7 @@ TEST(ModuleLibrary, ExpectedChunkHashes) {
   EXPECT_EQ(stored, 115u);
 }
 
-TEST(ModuleLibrary, RelocatableModuleExportsFailWithoutModuleCode) {
+TEST(ModuleLibrary, RelocatableModuleExportsFailWithoutAModuleList) {
   ModuleLibrary module(QV_MODULE_FILE);
   EXPECT_EQ(module.exports().rel_symbol(nullptr, 6, 3, 0x10), 0u);
   EXPECT_EQ(module.exports().expected_chunk_hash(nullptr, 0x805000F8, 0x805040F8), 0u);
