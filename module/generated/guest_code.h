@@ -362,24 +362,30 @@ QV_ALWAYS_INLINE void ps_sum(PpcContext* c, uint8_t d, double a0, double b1, dou
   }
 }
 
-// psq_l / psq_st of the float type with LSQE set: single loads and stores
-// of one or two elements; the routine serves every other case.
+// psq_l / psq_st of the float type with LSQE set, inside the function's view
+// of main RAM: one element, or both as one 8-byte access (slot 0 at ea, slot
+// 1 at ea + 4). False means nothing was done and the routine, with the
+// registers written back, serves the instruction (the other types, a clear
+// LSQE, the second window, the slow callbacks, a held reservation).
 QV_ALWAYS_INLINE bool quantized_float(const PpcContext* c, uint32_t gqr_field) {
   return (c->hid2 & quantized::HID2_LSQE) && gqr_field == quantized::FLOAT;
 }
 template <bool w>
-QV_ALWAYS_INLINE void psq_load(PpcContext* c, uint8_t d, uint32_t ea, uint8_t i, uint32_t pc) {
-  if (QV_UNLIKELY(!quantized_float(c, quantized::load_type(c->gqr[i])))) return ppc_psq_l(c, d, ea, w, i, pc);
-  const double first = widen(static_cast<uint32_t>(guest_load(c, ea, 4)));
-  const double second = w ? 1.0 : widen(static_cast<uint32_t>(guest_load(c, ea + 4, 4)));
-  c->ps0[d] = first;
-  c->ps1[d] = second;
+QV_ALWAYS_INLINE bool psq_load(PpcContext* c, const GuestView& view, uint8_t d, uint32_t ea, uint8_t i) {
+  constexpr unsigned n = w ? 4 : 8;
+  if (QV_UNLIKELY(!quantized_float(c, quantized::load_type(c->gqr[i])) || !view.loads(ea, n))) return false;
+  const uint64_t v = guest_load_host(view.at(ea), n);
+  c->ps0[d] = widen(static_cast<uint32_t>(w ? v : v >> 32));
+  c->ps1[d] = w ? 1.0 : widen(static_cast<uint32_t>(v));
+  return true;
 }
 template <bool w>
-QV_ALWAYS_INLINE void psq_store(PpcContext* c, uint8_t s, uint32_t ea, uint8_t i, uint32_t pc) {
-  if (QV_UNLIKELY(!quantized_float(c, quantized::store_type(c->gqr[i])))) return ppc_psq_st(c, s, ea, w, i, pc);
-  guest_store(c, ea, 4, quantized::float_element_bits(c->ps0[s]));
-  if (!w) guest_store(c, ea + 4, 4, quantized::float_element_bits(c->ps1[s]));
+QV_ALWAYS_INLINE bool psq_store(PpcContext* c, const GuestView& view, uint8_t s, uint32_t ea, uint8_t i) {
+  constexpr unsigned n = w ? 4 : 8;
+  if (QV_UNLIKELY(!quantized_float(c, quantized::store_type(c->gqr[i])) || !view.stores(ea, n))) return false;
+  const uint64_t first = quantized::float_element_bits(c->ps0[s]);
+  guest_store_host(view.at(ea), n, w ? first : first << 32 | quantized::float_element_bits(c->ps1[s]));
+  return true;
 }
 
 // --- system -------------------------------------------------------------------

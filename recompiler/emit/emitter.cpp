@@ -250,7 +250,7 @@ bool runs_on_record(const ppc::Insn& in) {
     case ppc::Op::stswx: case ppc::Op::dcbz:
       return true;
     default:
-      return in.unit() == ppc::Unit::PsqLoad || in.unit() == ppc::Unit::PsqStore;
+      return false;
   }
 }
 

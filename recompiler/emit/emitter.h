@@ -173,8 +173,7 @@ QV_PPC_FORMS(QV_DECLARE_HANDLER)
 void emit_instruction(Emitter& e);
 
 // Whether an instruction's code runs on the record (multiple and string
-// transfers, dcbz, quantized transfers: the routines and helpers they use
-// work on the record's registers).
+// transfers, dcbz: the helpers they use work on the record's registers).
 bool runs_on_record(const ppc::Insn& in);
 
 #ifdef QUORVALE_TEST_FAULT

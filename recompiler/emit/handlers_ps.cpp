@@ -1,7 +1,7 @@
 // Paired singles and quantized loads and stores. Arithmetic runs inline for
 // finite operands and results and goes to the runtime routines otherwise
-// (division and the estimates always); float-type quantized transfers run
-// inline; moves, merges and selects are exact bit copies inline.
+// (division and the estimates always); float-type quantized transfers in
+// main RAM run inline; moves, merges and selects are exact bit copies inline.
 #include "emit/emitter.h"
 
 namespace recomp {
@@ -69,16 +69,20 @@ void compare(Emitter& e, bool high, bool ordered) {
   e.set_cr(e.in.crfD(), "guest::fp_compare(ctx, " + n(e.in.crfD()) + ", " + slot(e.in.rA()) + ", " + slot(e.in.rB()) +
                             ", " + (ordered ? "true" : "false") + ")");
 }
-// Quantized transfers: the fast routines, then the pending test (LSQE clear
-// raises a program exception); update forms write rA only after success.
+// Quantized transfers: float-type transfers inside the view inline; the
+// rest through the routine with the registers written back around it and
+// the pending test after it (LSQE clear raises a program exception); update
+// forms write rA only after success.
 void quantized(Emitter& e, bool load, bool indexed, bool update) {
   e.fp_test();
   const std::string base = update ? e.gpr(e.in.rA()) : e.rA0();
   const std::string ea = indexed ? base + " + " + e.gpr(e.in.rB()) : base + " + " + std::to_string(e.in.d12());
+  const std::string w = e.in.W() ? "true" : "false", args = n(e.in.rD()) + ", ea, ";
   e.line("{ const uint32_t ea = static_cast<uint32_t>(" + ea + ");");
-  e.line(std::string("  ") + (load ? "guest::psq_load<" : "guest::psq_store<") + (e.in.W() ? "true" : "false") +
-         ">(ctx, " + n(e.in.rD()) + ", ea, " + n(e.in.I()) + ", " + e.here() + ");");
-  e.pending_test();
+  e.line(std::string("  if (!") + (load ? "guest::psq_load<" : "guest::psq_store<") + w + ">(ctx, view, " + args +
+         n(e.in.I()) + ")) { " + e.flush() + (load ? "ppc_psq_l" : "ppc_psq_st") + "(ctx, " + args + w + ", " +
+         n(e.in.I()) + ", " + e.here() + "); if (guest::exception_pending(ctx)) " + e.leave_statement(false) +
+         e.reload() + " }");
   if (update) e.set_gpr(e.in.rA(), "ea");
   e.line("}");
 }

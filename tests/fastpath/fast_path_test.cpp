@@ -1,15 +1,19 @@
 // Each inline fast path of guest_code.h runs on a copy of the record and
 // the routine it stands in for on another; both records must then agree in
-// every FPR slot, FPSCR and CR bit. Operands mix special values, singles,
+// every FPR slot, FPSCR and CR bit (the quantized transfers also in guest
+// memory, the slow callbacks and the reservation). Operands mix special values, singles,
 // arbitrary doubles and values at the edges of the exponent range, under
 // FPSCR words with NI, VE and the sticky bits set or clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "generated/guest_code.h"
 #include "random_operands.h"
@@ -211,6 +215,98 @@ TEST(FastPath, SingleWideningMatchesTheBitConversion) {
   for (int n = 0; n < 200000; ++n) {
     const uint32_t s = static_cast<uint32_t>(r.next());
     ASSERT_EQ(bits(guest::widen(s)), ppc_single_to_double(s)) << std::hex << s;
+  }
+}
+
+// The float-type quantized transfers inline, as the generated code calls
+// them (the routine when the inline path declines), against the routine
+// alone: main RAM of 64 KiB with the slow callbacks behind it.
+struct QuantizedCase {
+  const char* what;
+  bool load, w;
+  uint32_t ea, gqr, hid2;
+  bool reservation;  // held on ea's granule
+};
+
+std::map<const PpcContext*, std::vector<uint64_t>> g_slow_writes;
+uint64_t slow_read(PpcContext*, uint32_t ea, uint8_t size) { return (ea * 0x9E3779B97F4A7C15ull) >> (64 - 8 * size); }
+void slow_write(PpcContext* c, uint32_t ea, uint64_t value, uint8_t size) {
+  g_slow_writes[c].insert(g_slow_writes[c].end(), {ea, value, size});
+}
+
+TEST(FastPath, QuantizedFloatTransfersMatchTheRoutines) {
+  constexpr uint32_t kRam = 0x10000, kLsqe = quantized::HID2_LSQE;
+  const QuantizedCase cases[] = {
+      {"psq_l pair", true, false, 0x80001000, 0, kLsqe, false},
+      {"psq_l one", true, true, 0x80001004, 0, kLsqe, false},
+      {"psq_l unaligned pair", true, false, 0x80001003, 0, kLsqe, false},
+      {"psq_l pair in the mirror", true, false, 0xC0002000, 0, kLsqe, false},
+      {"psq_l one in the last word", true, true, 0x8000FFFC, 0, kLsqe, false},
+      {"psq_l pair across the end", true, false, 0x8000FFFC, 0, kLsqe, false},
+      {"psq_l pair outside RAM", true, false, 0x80010000, 0, kLsqe, false},
+      {"psq_l u8 pair", true, false, 0x80001000, 0x00040000, kLsqe, false},
+      {"psq_l LSQE clear", true, false, 0x80001000, 0, 0, false},
+      {"psq_st pair", false, false, 0x80001000, 0, kLsqe, false},
+      {"psq_st one", false, true, 0x80001004, 0, kLsqe, false},
+      {"psq_st unaligned pair", false, false, 0x80001003, 0, kLsqe, false},
+      {"psq_st one in the last word", false, true, 0x8000FFFC, 0, kLsqe, false},
+      {"psq_st pair across the end", false, false, 0x8000FFFC, 0, kLsqe, false},
+      {"psq_st pair outside RAM", false, false, 0x80010000, 0, kLsqe, false},
+      {"psq_st s16 pair", false, false, 0x80001000, 0x00000007, kLsqe, false},
+      {"psq_st LSQE clear", false, false, 0x80001000, 0, 0, false},
+      {"psq_st pair under a reservation", false, false, 0x80001000, 0, kLsqe, true},
+  };
+  constexpr uint8_t kGqr = 5;
+  constexpr uint32_t kPc = 0x80003000;
+  rt::Random r(0x5EED0004);
+  for (const QuantizedCase& q : cases) {
+    std::vector<uint8_t> ram[2] = {std::vector<uint8_t>(kRam), std::vector<uint8_t>(kRam)};
+    for (int round = 0; round < 2000; ++round) {
+      Records s = start(r);
+      // The 16 bytes around ea: raw words or the bits of singles and doubles.
+      const uint32_t around = std::min((q.ea & (kRam - 1) & ~7u), kRam - 16);
+      for (uint32_t n = around; n < around + 16; n += 8) {
+        const auto single = [&] { return uint64_t{std::bit_cast<uint32_t>(r.single())}; };
+        const uint64_t v = r.coin() ? r.next() : r.coin() ? bits(operand(r)) : single() << 32 | single();
+        for (std::vector<uint8_t>& m : ram) std::memcpy(&m[n], &v, 8);
+      }
+      int k = 0;
+      for (PpcContext* c : {s.fast.get(), s.slow.get()}) {
+        c->ram_base = ram[k++].data();
+        c->ram_size = kRam;
+        c->slow_read = slow_read;
+        c->slow_write = slow_write;
+        c->hid2 = q.hid2;
+        c->gqr[kGqr] = q.gqr;
+        c->msr = guest::kMsrFp;
+        c->reservation_valid = q.reservation;
+        c->reservation_addr = q.ea;
+        g_slow_writes[c].clear();
+      }
+      PpcContext* f = s.fast.get();
+      const GuestView view(f);
+      bool inline_done;
+      if (q.load) {
+        inline_done = q.w ? guest::psq_load<true>(f, view, kD, q.ea, kGqr) : guest::psq_load<false>(f, view, kD, q.ea, kGqr);
+        if (!inline_done) ppc_psq_l(f, kD, q.ea, q.w, kGqr, kPc);
+        ppc_psq_l(s.slow.get(), kD, q.ea, q.w, kGqr, kPc);
+      } else {
+        inline_done = q.w ? guest::psq_store<true>(f, view, kD, q.ea, kGqr) : guest::psq_store<false>(f, view, kD, q.ea, kGqr);
+        if (!inline_done) ppc_psq_st(f, kD, q.ea, q.w, kGqr, kPc);
+        ppc_psq_st(s.slow.get(), kD, q.ea, q.w, kGqr, kPc);
+      }
+      expect_same(s, q.what, round);
+      ASSERT_EQ(ram[0], ram[1]) << q.what << " round " << round;
+      ASSERT_EQ(g_slow_writes[s.fast.get()], g_slow_writes[s.slow.get()]) << q.what << " round " << round;
+      ASSERT_EQ(f->reservation_valid, s.slow->reservation_valid) << q.what;
+      ASSERT_EQ(f->exception_pending, s.slow->exception_pending) << q.what;
+      ASSERT_EQ(f->srr0, s.slow->srr0) << q.what;
+      // Only a float transfer wholly inside the view is carried inline.
+      const bool plain = q.gqr == 0 && q.hid2 && !q.reservation && q.ea != 0x80010000 && !(q.ea == 0x8000FFFC && !q.w);
+      ASSERT_EQ(inline_done, plain) << q.what;
+      g_slow_writes.erase(s.fast.get());
+      g_slow_writes.erase(s.slow.get());
+    }
   }
 }
 
