@@ -172,6 +172,10 @@ QV_ALWAYS_INLINE double widen(uint32_t s) {
   if (QV_LIKELY(e != 0 && e != 0x7F800000u)) return static_cast<double>(std::bit_cast<float>(s));
   return fp::widen_single(s);
 }
+// The same for a single the host has just rounded from a value that was no
+// NaN: it is no NaN either, and the host's widening of every other single
+// is exact, so no test is needed.
+QV_ALWAYS_INLINE double widen_rounded(uint32_t s) { return static_cast<double>(std::bit_cast<float>(s)); }
 // The guest's single <-> double bit conversions, inline (the same steps as
 // ppc_single_to_double and ppc_double_to_single).
 QV_ALWAYS_INLINE double load_single(PpcContext* c, uint32_t ea) {
@@ -253,7 +257,7 @@ QV_ALWAYS_INLINE void fp_arith(PpcContext* c, uint8_t d, uint8_t a, uint8_t b) {
   if (QV_UNLIKELY(!fp::is_finite(r) || (single && (f & fp::fpscr::NI)))) return routine(c, d, a, b);
   if constexpr (single) {
     const uint32_t s = std::bit_cast<uint32_t>(static_cast<float>(r));
-    c->ps0[d] = c->ps1[d] = widen(s);
+    c->ps0[d] = c->ps1[d] = widen_rounded(s);
     f = with_fprf(f, fp::fprf_of_single(s));
   } else {
     c->ps0[d] = r;
@@ -270,7 +274,7 @@ QV_ALWAYS_INLINE void round_to_single(PpcContext* c, uint8_t d, uint8_t b) {
   uint32_t f = c->fpscr;
   if (QV_UNLIKELY(fp::is_nan(x) || (f & fp::fpscr::NI))) return ppc_frsp(c, d, b);
   const uint32_t s = std::bit_cast<uint32_t>(static_cast<float>(x));
-  const double y = widen(s);
+  const double y = widen_rounded(s);
   f &= ~(fp::fpscr::FR | fp::fpscr::FI);
   if (y != x) f = fp::fpscr_raise(f, fp::fpscr::XX) | fp::fpscr::FI;
   if (fp::magnitude(fp::bits_of(y)) > fp::magnitude(fp::bits_of(x))) f |= fp::fpscr::FR;
@@ -298,9 +302,10 @@ QV_ALWAYS_INLINE bool single_of_finite(double r, uint32_t f, uint32_t& s) {
   s = std::bit_cast<uint32_t>(static_cast<float>(r));
   return fp::is_finite(r) && !(f & fp::fpscr::NI);
 }
+// s0 and s1 come from single_of_finite (a sign flipped at most).
 QV_ALWAYS_INLINE void write_pair(PpcContext* c, uint8_t d, uint32_t s0, uint32_t s1) {
-  c->ps0[d] = widen(s0);
-  c->ps1[d] = widen(s1);
+  c->ps0[d] = widen_rounded(s0);
+  c->ps1[d] = widen_rounded(s1);
   c->fpscr = with_fprf(c->fpscr, fp::fprf_of_single(s0));
 }
 // The product of a single-precision a and a multiplier rounded to 25 bits
