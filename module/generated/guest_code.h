@@ -243,6 +243,19 @@ QV_ALWAYS_INLINE bool is_denormal(double d) {
   return fp::exponent_field(b) == 0 && (b & fp::FRACTION_MASK) != 0;
 }
 QV_ALWAYS_INLINE uint32_t with_fprf(uint32_t f, uint32_t code) { return (f & ~fp::fpscr::FPRF) | code << 12; }
+// FPRF of a fast path's result with the common case, a normal value, first:
+// for a single one range test on its magnitude; for a double, which is
+// finite here, a nonzero exponent. Anything else by the full rule.
+QV_ALWAYS_INLINE uint32_t fprf_of_normal(bool negative) { return negative ? fp::fprf::NEG_NORMAL : fp::fprf::POS_NORMAL; }
+QV_ALWAYS_INLINE uint32_t fprf_of_single_result(uint32_t s) {
+  if (QV_LIKELY((s & 0x7FFFFFFFu) - 0x00800000u < 0x7F000000u)) return fprf_of_normal(s >> 31);
+  return fp::fprf_of_single(s);
+}
+QV_ALWAYS_INLINE uint32_t fprf_of_finite_double(double r) {
+  const uint64_t b = fp::bits_of(r);
+  if (QV_LIKELY(fp::exponent_field(b) != 0)) return fprf_of_normal(b >> 63);
+  return fp::fprf_of_double(r);
+}
 
 // fadd(s), fsub(s), fmul(s), fdiv(s): frD from ps0 of frA and frB (frC).
 template <FpOp op, bool single, FpRoutine routine>
@@ -258,10 +271,10 @@ QV_ALWAYS_INLINE void fp_arith(PpcContext* c, uint8_t d, uint8_t a, uint8_t b) {
   if constexpr (single) {
     const uint32_t s = std::bit_cast<uint32_t>(static_cast<float>(r));
     c->ps0[d] = c->ps1[d] = widen_rounded(s);
-    f = with_fprf(f, fp::fprf_of_single(s));
+    f = with_fprf(f, fprf_of_single_result(s));
   } else {
     c->ps0[d] = r;
-    f = with_fprf(f, fp::fprf_of_double(r));
+    f = with_fprf(f, fprf_of_finite_double(r));
   }
   if constexpr (op == FpOp::Mul) f &= ~(fp::fpscr::FR | fp::fpscr::FI);
   c->fpscr = f;
@@ -279,7 +292,7 @@ QV_ALWAYS_INLINE void round_to_single(PpcContext* c, uint8_t d, uint8_t b) {
   if (y != x) f = fp::fpscr_raise(f, fp::fpscr::XX) | fp::fpscr::FI;
   if (fp::magnitude(fp::bits_of(y)) > fp::magnitude(fp::bits_of(x))) f |= fp::fpscr::FR;
   c->ps0[d] = c->ps1[d] = y;
-  c->fpscr = with_fprf(f, fp::fprf_of_single(s));
+  c->fpscr = with_fprf(f, fprf_of_single_result(s));
 }
 
 // fcmpu/fcmpo of two ordered values: FPCC and the CR field, nothing raised.
@@ -306,7 +319,7 @@ QV_ALWAYS_INLINE bool single_of_finite(double r, uint32_t f, uint32_t& s) {
 QV_ALWAYS_INLINE void write_pair(PpcContext* c, uint8_t d, uint32_t s0, uint32_t s1) {
   c->ps0[d] = widen_rounded(s0);
   c->ps1[d] = widen_rounded(s1);
-  c->fpscr = with_fprf(c->fpscr, fp::fprf_of_single(s0));
+  c->fpscr = with_fprf(c->fpscr, fprf_of_single_result(s0));
 }
 // The product of a single-precision a and a multiplier rounded to 25 bits
 // is exact in double while it stays normal; then a * c + b rounded once is
