@@ -226,6 +226,7 @@ struct QuantizedCase {
   bool load, w;
   uint32_t ea, gqr, hid2;
   bool reservation;  // held on ea's granule
+  bool carried_inline;  // a float transfer wholly inside the view
 };
 
 std::map<const PpcContext*, std::vector<uint64_t>> g_slow_writes;
@@ -237,24 +238,24 @@ void slow_write(PpcContext* c, uint32_t ea, uint64_t value, uint8_t size) {
 TEST(FastPath, QuantizedFloatTransfersMatchTheRoutines) {
   constexpr uint32_t kRam = 0x10000, kLsqe = quantized::HID2_LSQE;
   const QuantizedCase cases[] = {
-      {"psq_l pair", true, false, 0x80001000, 0, kLsqe, false},
-      {"psq_l one", true, true, 0x80001004, 0, kLsqe, false},
-      {"psq_l unaligned pair", true, false, 0x80001003, 0, kLsqe, false},
-      {"psq_l pair in the mirror", true, false, 0xC0002000, 0, kLsqe, false},
-      {"psq_l one in the last word", true, true, 0x8000FFFC, 0, kLsqe, false},
-      {"psq_l pair across the end", true, false, 0x8000FFFC, 0, kLsqe, false},
-      {"psq_l pair outside RAM", true, false, 0x80010000, 0, kLsqe, false},
-      {"psq_l u8 pair", true, false, 0x80001000, 0x00040000, kLsqe, false},
-      {"psq_l LSQE clear", true, false, 0x80001000, 0, 0, false},
-      {"psq_st pair", false, false, 0x80001000, 0, kLsqe, false},
-      {"psq_st one", false, true, 0x80001004, 0, kLsqe, false},
-      {"psq_st unaligned pair", false, false, 0x80001003, 0, kLsqe, false},
-      {"psq_st one in the last word", false, true, 0x8000FFFC, 0, kLsqe, false},
-      {"psq_st pair across the end", false, false, 0x8000FFFC, 0, kLsqe, false},
-      {"psq_st pair outside RAM", false, false, 0x80010000, 0, kLsqe, false},
-      {"psq_st s16 pair", false, false, 0x80001000, 0x00000007, kLsqe, false},
-      {"psq_st LSQE clear", false, false, 0x80001000, 0, 0, false},
-      {"psq_st pair under a reservation", false, false, 0x80001000, 0, kLsqe, true},
+      {"psq_l pair", true, false, 0x80001000, 0, kLsqe, false, true},
+      {"psq_l one", true, true, 0x80001004, 0, kLsqe, false, true},
+      {"psq_l unaligned pair", true, false, 0x80001003, 0, kLsqe, false, true},
+      {"psq_l pair in the mirror", true, false, 0xC0002000, 0, kLsqe, false, true},
+      {"psq_l one in the last word", true, true, 0x8000FFFC, 0, kLsqe, false, true},
+      {"psq_l pair across the end", true, false, 0x8000FFFC, 0, kLsqe, false, false},
+      {"psq_l pair outside RAM", true, false, 0x80010000, 0, kLsqe, false, false},
+      {"psq_l u8 pair", true, false, 0x80001000, 0x00040000, kLsqe, false, false},
+      {"psq_l LSQE clear", true, false, 0x80001000, 0, 0, false, false},
+      {"psq_st pair", false, false, 0x80001000, 0, kLsqe, false, true},
+      {"psq_st one", false, true, 0x80001004, 0, kLsqe, false, true},
+      {"psq_st unaligned pair", false, false, 0x80001003, 0, kLsqe, false, true},
+      {"psq_st one in the last word", false, true, 0x8000FFFC, 0, kLsqe, false, true},
+      {"psq_st pair across the end", false, false, 0x8000FFFC, 0, kLsqe, false, false},
+      {"psq_st pair outside RAM", false, false, 0x80010000, 0, kLsqe, false, false},
+      {"psq_st s16 pair", false, false, 0x80001000, 0x00000007, kLsqe, false, false},
+      {"psq_st LSQE clear", false, false, 0x80001000, 0, 0, false, false},
+      {"psq_st pair under a reservation", false, false, 0x80001000, 0, kLsqe, true, false},
   };
   constexpr uint8_t kGqr = 5;
   constexpr uint32_t kPc = 0x80003000;
@@ -301,9 +302,7 @@ TEST(FastPath, QuantizedFloatTransfersMatchTheRoutines) {
       ASSERT_EQ(f->reservation_valid, s.slow->reservation_valid) << q.what;
       ASSERT_EQ(f->exception_pending, s.slow->exception_pending) << q.what;
       ASSERT_EQ(f->srr0, s.slow->srr0) << q.what;
-      // Only a float transfer wholly inside the view is carried inline.
-      const bool plain = q.gqr == 0 && q.hid2 && !q.reservation && q.ea != 0x80010000 && !(q.ea == 0x8000FFFC && !q.w);
-      ASSERT_EQ(inline_done, plain) << q.what;
+      ASSERT_EQ(inline_done, q.carried_inline) << q.what;
       g_slow_writes.erase(s.fast.get());
       g_slow_writes.erase(s.slow.get());
     }
